@@ -1,0 +1,24 @@
+// The executable's module: its instance handle and the resources embedded in it at build time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "../include/w32/base.h"
+
+namespace resource {
+
+// The instance handle of the executable, which WinMain receives.
+HINSTANCE ExecutableModule();
+
+// The embedded resource file (the standard binary format that windres writes), or an empty
+// span when the executable embeds none.
+const uint8_t* EmbeddedData();
+size_t EmbeddedSize();
+
+}  // namespace resource
+
+// Defined by the generated source of an executable that embeds resources; weak here, so a
+// program without resources links as well.
+extern "C" const unsigned char w32_embedded_resources[] __attribute__((weak));
+extern "C" const unsigned long w32_embedded_resources_size __attribute__((weak));

@@ -1,0 +1,25 @@
+// Book-keeping about the user-interface thread, so that a test driver can tell when the
+// program has nothing left to do: the UI thread reports each time it blocks and wakes.
+#pragma once
+
+#include <cstdint>
+
+namespace sys {
+
+// Marks the calling thread as the one that runs the program's windows and message loops.
+void SetUiThread();
+bool IsUiThread();
+
+// Called by every blocking wait on the UI thread (message wait, kernel wait).
+void UiBlocking();
+void UiRunning();
+
+// For the driver: the number of times the UI thread has blocked so far, and a wait for the
+// UI thread to be blocked after having blocked more than `afterCount` times.
+uint64_t UiBlockCount();
+// Waits until the UI thread is blocked and its block count exceeds afterCount, or the real
+// timeout (ms) passes. Returns true when that state was reached.
+bool WaitUntilUiBlocked(uint64_t afterCount, int timeoutMs);
+bool UiIsBlocked();
+
+}  // namespace sys
