@@ -16,6 +16,14 @@ HINSTANCE ExecutableModule();
 const uint8_t* EmbeddedData();
 size_t EmbeddedSize();
 
+// Opens another resource file held in memory (tests, tools) as a module of its own; the bytes
+// must outlive the module. Returns null when the data is not a resource file.
+HINSTANCE OpenModule(const uint8_t* data, size_t size);
+
+// For a pointer into a loaded resource, the bytes from there to the end of that resource; 0
+// when the pointer lies in no known resource. Parsers use it to never read past a resource.
+size_t BytesAvailableAt(const void* pointer);
+
 }  // namespace resource
 
 // Defined by the generated source of an executable that embeds resources; weak here, so a
