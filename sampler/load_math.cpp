@@ -20,8 +20,18 @@ int ComputeCpuLoad(DWORD dwLastTick, DWORD dwLastIdleMs, DWORD dwTick, DWORD dwI
 
 int LoadIconLevel(int nLoad)
 {
+    // The unsigned product sends most negative loads above 11, but a few far below zero wrap
+    // back into 0..11; the explicit test keeps every negative load on the empty icon.
+    if (nLoad < 0)
+        return 0;
     DWORD dwLevel = (DWORD)nLoad * 11 / 100;
     return dwLevel > 11 ? 0 : (int)dwLevel;
+}
+
+void ResetHistory(signed char* pHistory)
+{
+    memset(pHistory, 0xFF, HISTORY_LENGTH);
+    pHistory[0] = 0;
 }
 
 void PushHistory(signed char* pHistory, int nValue)
