@@ -18,4 +18,8 @@ bool DeleteDeviceContext(HDC hdc);
 // The window a device context belongs to, or null.
 HWND WindowOfDeviceContext(HDC hdc);
 
+// Moves a device context to another origin and clip (surface coordinates), for a context that
+// is kept while its window moves or while painting is limited to an update area.
+bool SetDeviceContextArea(HDC hdc, POINT origin, RECT clip);
+
 }  // namespace gdi
