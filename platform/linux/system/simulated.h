@@ -50,6 +50,7 @@ struct SimulatedProcess {
     bool heapsReadable = true;
     bool terminable = true;
     bool terminated = false;
+    DWORD exitCode = 0;  // the code TerminateProcess asked for
 };
 
 struct SimulatedSystem {

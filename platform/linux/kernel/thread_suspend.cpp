@@ -1,0 +1,177 @@
+// SuspendThread and ResumeThread. Linux cannot stop one thread from another, so the suspender
+// sends the thread a real-time signal whose handler acknowledges and then sleeps on a futex
+// until it is resumed. Everything the handler touches is async-signal-safe: atomics and raw
+// futex system calls.
+#include <errno.h>
+#include <linux/futex.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <mutex>
+
+#include "../system/simulated.h"
+#include "thread.h"
+
+namespace kernel {
+
+namespace {
+
+// A real-time signal, so that requests queue rather than merge; glibc keeps the first few.
+int SuspensionSignal()
+{
+    return SIGRTMIN + 6;
+}
+
+void FutexWait(std::atomic<uint32_t>* word, uint32_t expected)
+{
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAIT_PRIVATE, expected, nullptr, nullptr, 0);
+}
+
+void FutexWake(std::atomic<uint32_t>* word)
+{
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(word), FUTEX_WAKE_PRIVATE, INT32_MAX, nullptr, nullptr, 0);
+}
+
+// Stops the calling thread for the episode last requested, until that episode is granted.
+void ParkUntilResumed(SuspensionWords& words)
+{
+    const uint32_t episode = words.request.load();
+    if (words.grant.load() == episode)
+        return;  // already resumed before the signal arrived
+    words.acknowledged.store(episode);
+    FutexWake(&words.acknowledged);
+    for (uint32_t granted = words.grant.load(); granted != episode; granted = words.grant.load())
+        FutexWait(&words.grant, granted);
+}
+
+void OnSuspensionSignal(int, siginfo_t* info, void*)
+{
+    // Only our own requests carry the thread's words; anything else is ignored.
+    if (info->si_code != SI_QUEUE || info->si_pid != getpid() || !info->si_value.sival_ptr)
+        return;
+    const int savedErrno = errno;
+    ParkUntilResumed(*static_cast<SuspensionWords*>(info->si_value.sival_ptr));
+    errno = savedErrno;
+}
+
+bool SendSuspensionSignal(pid_t tid, SuspensionWords& words)
+{
+    siginfo_t info;
+    std::memset(&info, 0, sizeof info);
+    info.si_signo = SuspensionSignal();
+    info.si_code = SI_QUEUE;
+    info.si_pid = getpid();
+    info.si_uid = getuid();
+    info.si_value.sival_ptr = &words;
+    return syscall(SYS_rt_tgsigqueueinfo, getpid(), tid, SuspensionSignal(), &info) == 0;
+}
+
+// The scheduling state letter of a thread (field 3 of its stat file), '?' when unreadable.
+char ThreadState(pid_t tid)
+{
+    char buffer[512];
+    const char* state = ThreadStatField(tid, 3, buffer, sizeof buffer);
+    return state ? *state : '?';
+}
+
+// After the acknowledgement the thread still runs the few instructions up to its futex wait;
+// wait until the scheduler no longer runs it, so its CPU time really stands still.
+void WaitUntilOffCpu(pid_t tid)
+{
+    for (int attempt = 0; attempt < 100000 && ThreadState(tid) == 'R'; ++attempt)
+        sched_yield();
+}
+
+}  // namespace
+
+void InstallSuspensionHandler()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        struct sigaction action;
+        std::memset(&action, 0, sizeof action);
+        action.sa_sigaction = OnSuspensionSignal;
+        action.sa_flags = SA_SIGINFO | SA_RESTART;
+        sigfillset(&action.sa_mask);  // nothing else interrupts a parked thread
+        sigaction(SuspensionSignal(), &action, nullptr);
+    });
+}
+
+void AcceptSuspensionSignal()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, SuspensionSignal());
+    pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+}
+
+}  // namespace kernel
+
+extern "C" DWORD WINAPI SuspendThread(HANDLE hThread)
+{
+    using namespace kernel;
+    if (sys::ShouldFail("SuspendThread")) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return static_cast<DWORD>(-1);
+    }
+    std::shared_ptr<Thread> thread = FindObject<Thread>(hThread);
+    if (!thread)
+        return static_cast<DWORD>(-1);
+    std::unique_lock<std::mutex> lock(thread->mutex);
+    if (thread->signaled) {
+        SetLastError(ERROR_ACCESS_DENIED);  // a thread that has ended cannot be suspended
+        return static_cast<DWORD>(-1);
+    }
+    const DWORD previous = thread->suspendCount++;
+    // Only the first suspension of a thread that runs its routine stops it; before its start
+    // it waits at its gate anyway, and a returned thread held by the simulation runs nothing.
+    if (previous != 0 || !thread->running || thread->finished)
+        return previous;
+    SuspensionWords& words = thread->suspension;
+    const uint32_t episode = words.request.load() + 1;
+    words.request.store(episode);
+    if (thread->tid == gettid()) {
+        lock.unlock();
+        ParkUntilResumed(words);
+        return previous;
+    }
+    if (!SendSuspensionSignal(thread->tid, words)) {
+        words.grant.store(episode);
+        --thread->suspendCount;
+        SetLastError(ERROR_ACCESS_DENIED);
+        return static_cast<DWORD>(-1);
+    }
+    // The lock stays held: the thread cannot finish while it is being stopped.
+    for (uint32_t seen = words.acknowledged.load(); seen != episode; seen = words.acknowledged.load())
+        FutexWait(&words.acknowledged, seen);
+    WaitUntilOffCpu(thread->tid);
+    return previous;
+}
+
+extern "C" DWORD WINAPI ResumeThread(HANDLE hThread)
+{
+    using namespace kernel;
+    if (sys::ShouldFail("ResumeThread")) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return static_cast<DWORD>(-1);
+    }
+    std::shared_ptr<Thread> thread = FindObject<Thread>(hThread);
+    if (!thread)
+        return static_cast<DWORD>(-1);
+    std::lock_guard<std::mutex> lock(thread->mutex);
+    const DWORD previous = thread->suspendCount;
+    if (previous == 0)
+        return 0;
+    if (--thread->suspendCount == 0) {
+        if (!thread->running) {
+            thread->changed.notify_all();  // opens the start gate
+        } else {
+            thread->suspension.grant.store(thread->suspension.request.load());
+            FutexWake(&thread->suspension.grant);
+        }
+    }
+    return previous;
+}
