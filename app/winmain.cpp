@@ -11,6 +11,9 @@
 #define DIALOG_CLASS_NAME TEXT("Dialog")
 #endif
 
+// Held open for the life of the process: the named mutex marks the first instance.
+static HANDLE g_hInstanceMutex = NULL;
+
 // Brings the running first instance's main window up, if it has one yet.
 static void ShowFirstInstance(void)
 {
@@ -30,8 +33,7 @@ int WINAPI WinMain(HINSTANCE hInstance, HINSTANCE hPrevInstance, LPWSTR lpCmdLin
 
     g_hInstance = hInstance;
 
-    // The handle stays open for the life of the process: the mutex marks this instance.
-    CreateMutexW(NULL, FALSE, TEXT("Pelltrix"));
+    g_hInstanceMutex = CreateMutexW(NULL, FALSE, TEXT("Pelltrix"));
     if (GetLastError() == ERROR_ALREADY_EXISTS) {
         ShowFirstInstance();
         return 0;
