@@ -20,8 +20,9 @@ size_t EmbeddedSize();
 // must outlive the module. Returns null when the data is not a resource file.
 HINSTANCE OpenModule(const uint8_t* data, size_t size);
 
-// Forgets a module that OpenModule opened, before its bytes go away; its handles and those of
-// its resources stop working. The executable's module stays. False for an unknown handle.
+// Forgets a module that OpenModule opened, before its bytes go away and while no other thread
+// uses it; its handles and those of its resources stop working. The executable's module
+// stays. False for an unknown handle.
 bool CloseModule(HINSTANCE module);
 
 // For a pointer into a loaded resource, the bytes from there to the end of that resource; 0
