@@ -134,29 +134,6 @@ void FillSurfaceRect(DeviceContextState& dc, RECT area, uint32_t pixel)
     surface.AddDamage(target);
 }
 
-void BlendSurfacePixel(DeviceContextState& dc, int x, int y, uint32_t pixel, int coverage)
-{
-    if (coverage <= 0)
-        return;
-    RECT area = DrawableArea(dc);
-    if (x < area.left || x >= area.right || y < area.top || y >= area.bottom)
-        return;
-    uint32_t& target = dc.surface->pixels[static_cast<size_t>(y) * static_cast<size_t>(dc.surface->width) +
-                                          static_cast<size_t>(x)];
-    if (coverage >= 255) {
-        target = pixel;
-        return;
-    }
-    uint32_t mixed = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-        int over = static_cast<int>((pixel >> shift) & 0xFF);
-        int under = static_cast<int>((target >> shift) & 0xFF);
-        int channel = (over * coverage + under * (255 - coverage) + 127) / 255;
-        mixed |= static_cast<uint32_t>(channel) << shift;
-    }
-    target = mixed;
-}
-
 }  // namespace gdi
 
 using namespace gdi;

@@ -39,9 +39,29 @@ RECT DrawableArea(const DeviceContextState& dc);
 // Fills `area` (surface coordinates) within the drawable area with one pixel value.
 void FillSurfaceRect(DeviceContextState& dc, RECT area, uint32_t pixel);
 
-// Mixes `pixel` over the surface pixel at (x, y) with coverage 0..255, if drawable. Does not
-// add damage: the caller adds the bounds of what it drew once.
-void BlendSurfacePixel(DeviceContextState& dc, int x, int y, uint32_t pixel, int coverage);
+// Mixes `pixel` over `target` with coverage 0..255 (255: `pixel` replaces it).
+inline void BlendPixel(uint32_t& target, uint32_t pixel, int coverage)
+{
+    if (coverage <= 0)
+        return;
+    if (coverage >= 255) {
+        target = pixel;
+        return;
+    }
+    uint32_t mixed = 0;
+    for (int shift = 0; shift <= 16; shift += 8) {
+        int over = static_cast<int>((pixel >> shift) & 0xFF);
+        int under = static_cast<int>((target >> shift) & 0xFF);
+        mixed |= static_cast<uint32_t>((over * coverage + under * (255 - coverage) + 127) / 255) << shift;
+    }
+    target = mixed;
+}
+
+// The surface pixel at (x, y), which the caller has checked lies on the surface.
+inline uint32_t& SurfacePixel(Surface& surface, int x, int y)
+{
+    return surface.pixels[static_cast<size_t>(y) * static_cast<size_t>(surface.width) + static_cast<size_t>(x)];
+}
 
 // Intersection of two rectangles; empty rectangles come out with right <= left or bottom <= top.
 RECT IntersectRects(const RECT& a, const RECT& b);

@@ -2,6 +2,7 @@
 // the face names of dialog templates to the closest installed face.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "../include/w32/base.h"
@@ -26,5 +27,10 @@ struct FontMetrics {
 };
 bool GetFontMetrics(HFONT font, FontMetrics* metrics);
 bool GetDialogBaseUnits(HFONT font, int* baseX, int* baseY);
+
+// The face and size a font object resolves to; a null font is the system font. Null for a
+// handle that is no font.
+class Typeface;
+std::shared_ptr<Typeface> TypefaceOfFont(HFONT font);
 
 }  // namespace gdi
