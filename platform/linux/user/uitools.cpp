@@ -1,6 +1,7 @@
 // Drawing helpers of the window manager: the classic grey system colours and their brushes,
-// FillRect, DrawFocusRect and DrawEdge.
-// Not done: BF_DIAGONAL edges.
+// FillRect, DrawFocusRect, DrawEdge and the icon calls DrawIconEx, DrawIcon and DestroyIcon.
+// Not done: BF_DIAGONAL edges, animated cursors, DI_COMPAT and DI_DEFAULTSIZE (a size of 0
+// is the icon's own size).
 #include <array>
 #include <mutex>
 
@@ -135,4 +136,59 @@ BOOL WINAPI DrawEdge(HDC hdc, LPRECT qrc, UINT edge, UINT grfFlags)
     if (!qrc)
         return FALSE;
     return gdi::PaintEdge(hdc, qrc, edge, grfFlags) ? TRUE : FALSE;
+}
+
+BOOL WINAPI DrawIconEx(HDC hdc, int xLeft, int yTop, HICON hIcon, int cxWidth, int cyWidth, UINT istepIfAniCur,
+                       HBRUSH hbrFlickerFreeDraw, UINT diFlags)
+{
+    std::shared_ptr<gdi::DeviceContextState> dc = gdi::FindDeviceContext(hdc);
+    const gdi::Icon* icon = gdi::FindIcon(hIcon);
+    if (!dc || !icon || cxWidth < 0 || cyWidth < 0)
+        return FALSE;
+    int width = cxWidth ? cxWidth : icon->width;
+    int height = cyWidth ? cyWidth : icon->height;
+    gdi::Icon scaled;
+    if (width != icon->width || height != icon->height) {
+        scaled = gdi::ScaleIcon(*icon, width, height);
+        icon = &scaled;
+    }
+    RECT target{xLeft, yTop, xLeft + width, yTop + height};
+    if (hbrFlickerFreeDraw)
+        FillRect(hdc, &target, hbrFlickerFreeDraw);
+    if ((diFlags & DI_NORMAL) == 0)
+        diFlags |= DI_NORMAL;
+    RECT area = gdi::IntersectRects(gdi::ToSurface(*dc, target), gdi::DrawableArea(*dc));
+    if (gdi::IsEmptyRect(area))
+        return TRUE;
+    for (LONG y = area.top; y < area.bottom; ++y)
+        for (LONG x = area.left; x < area.right; ++x) {
+            uint32_t argb = icon->pixels[static_cast<size_t>(y - dc->origin.y - yTop) * static_cast<size_t>(width) +
+                                         static_cast<size_t>(x - dc->origin.x - xLeft)];
+            int alpha = static_cast<int>(argb >> 24);
+            uint32_t& pixel = gdi::SurfacePixel(*dc->surface, x, y);
+            switch (diFlags & DI_NORMAL) {
+            case DI_NORMAL:
+                gdi::BlendPixel(pixel, argb & 0x00FFFFFF, alpha);
+                break;
+            case DI_IMAGE:
+                pixel = argb & 0x00FFFFFF;
+                break;
+            case DI_MASK:
+                if (alpha >= 128)
+                    pixel = 0;  // the AND mask blackens what the icon covers
+                break;
+            }
+        }
+    dc->surface->AddDamage(area);
+    return TRUE;
+}
+
+BOOL WINAPI DrawIcon(HDC hDC, int X, int Y, HICON hIcon)
+{
+    return DrawIconEx(hDC, X, Y, hIcon, 0, 0, 0, nullptr, DI_NORMAL);
+}
+
+BOOL WINAPI DestroyIcon(HICON hIcon)
+{
+    return gdi::DestroyIconHandle(hIcon) ? TRUE : FALSE;
 }
