@@ -5,8 +5,11 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
 
+#include "gdi/png.h"
 #include "gdi_test_support.h"
 
 using gdi_test::Canvas;
@@ -101,6 +104,12 @@ TEST(GdiLoadGraph, WorkedExampleLandsOnExactlyTheListedPixels)
     EXPECT_EQ(canvas.At(2, 30), kBlack);    // the last memory point stays unlit
     EXPECT_EQ(canvas.At(81, 30), kMemory);  // the memory curve is drawn over the CPU drop
     EXPECT_EQ(canvas.At(98, 12), kGrid);    // the right-most column of a grid row is drawn
+
+    // Kept for people to look at.
+    const char* directory = std::getenv("W32_TEST_ARTIFACTS");
+    std::filesystem::path base = directory && *directory ? directory : ".";
+    std::filesystem::create_directories(base);
+    EXPECT_TRUE(gdi::SavePng(canvas.surface, RECT{0, 0, 0, 0}, (base / "gdi_load_graph.png").string()));
 }
 
 }  // namespace
