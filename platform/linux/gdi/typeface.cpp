@@ -312,3 +312,10 @@ std::vector<int> AdvancesOf(Typeface& typeface, std::u16string_view text)
 }
 
 }  // namespace gdi
+
+// Fontconfig leaks a little while it parses its configuration, once per process and out of
+// our reach; the leak checker of sanitizer builds is told to ignore it. Unused otherwise.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
