@@ -142,7 +142,8 @@ void PaintPushButton(HWND hwnd, ButtonInfo* info, HDC hdc)
     GetClientRect(hwnd, &face);
     if (ButtonKind(hwnd) == BS_DEFPUSHBUTTON)
         gdi::PaintEdge(hdc, &face, BDR_RAISEDOUTER, BF_RECT | BF_MONO | BF_ADJUST);
-    gdi::PaintEdge(hdc, &face, info->pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_MIDDLE | BF_ADJUST);
+    // BF_SOFT: white outside and grey inside, the classic button rather than the window frame.
+    gdi::PaintEdge(hdc, &face, info->pushed ? EDGE_SUNKEN : EDGE_RAISED, BF_RECT | BF_SOFT | BF_MIDDLE | BF_ADJUST);
 
     int length = GetWindowTextLengthW(hwnd);
     if (length > 0) {
