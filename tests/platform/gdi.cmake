@@ -11,12 +11,8 @@ include(GoogleTest)
 
 set(gdi_layer_dir ${CMAKE_SOURCE_DIR}/platform/linux)
 file(GLOB gdi_layer_sources CONFIGURE_DEPENDS ${gdi_layer_dir}/gdi/*.cpp)
-foreach(helper user/uitools.cpp user/draw_text.cpp)
-    if(EXISTS ${gdi_layer_dir}/${helper})
-        list(APPEND gdi_layer_sources ${gdi_layer_dir}/${helper})
-    endif()
-endforeach()
-add_library(gdi_test_layer STATIC ${gdi_layer_sources} ${gdi_layer_dir}/common/text.cpp)
+add_library(gdi_test_layer STATIC ${gdi_layer_sources} ${gdi_layer_dir}/user/uitools.cpp
+                                  ${gdi_layer_dir}/user/draw_text.cpp ${gdi_layer_dir}/common/text.cpp)
 target_include_directories(gdi_test_layer PUBLIC ${gdi_layer_dir}/include ${gdi_layer_dir})
 target_link_libraries(gdi_test_layer PUBLIC PkgConfig::GDI_TEST_FREETYPE PkgConfig::GDI_TEST_FONTCONFIG
                       PkgConfig::GDI_TEST_PNG Threads::Threads)

@@ -284,6 +284,16 @@ TEST(GdiClipping, ANullSurfaceDrawsNowhere)
     EXPECT_TRUE(gdi::DeleteDeviceContext(hdc));
 }
 
+TEST(GdiClipping, AMovedDeviceContextDrawsAtItsNewPlace)
+{
+    Canvas canvas(12, 12, kBackground, POINT{0, 0}, RECT{0, 0, 4, 4});
+    ASSERT_TRUE(gdi::SetDeviceContextArea(canvas.hdc, POINT{6, 5}, RECT{6, 5, 9, 12}));
+    SelectObject(canvas.hdc, GetStockObject(BLACK_BRUSH));
+    Rectangle(canvas.hdc, -1, -1, 20, 20);
+    EXPECT_EQ(canvas.PixelsOf(RGB(0, 0, 0)), PixelsIn(RECT{6, 5, 9, 12}));
+    EXPECT_FALSE(gdi::SetDeviceContextArea(nullptr, POINT{0, 0}, RECT{0, 0, 1, 1}));
+}
+
 TEST(GdiPixels, SetPixelAndGetPixelWorkInsideTheClipOnly)
 {
     Canvas canvas(10, 10, kBackground, POINT{2, 1}, RECT{2, 1, 6, 5});
