@@ -31,6 +31,10 @@ void TopLevelActivated(HWND hwnd);  // brought to the front with the keyboard fo
 // Sends the damaged part of the window's surface to the screen.
 void Present(HWND hwnd);
 
+// Saves what the screen shows (every shown top-level window in z-order over the desktop) as
+// a PNG file. False when the backend cannot or the file cannot be written.
+bool SaveScreenPng(const std::string& path);
+
 // A file descriptor that becomes readable when input is waiting, or -1.
 int EventFd();
 // Reads whatever events are waiting and hands input to the window manager.

@@ -81,6 +81,9 @@ struct SimulatedSystem {
 
     // Other programs' top-level windows, in enumeration order (top of the z-order first).
     std::vector<SimulatedWindow> windows;
+    // The key of the other program's window last brought to the front (SetForegroundWindow),
+    // 0 while none was.
+    uint64_t foregroundKey = 0;
     SimulatedWindow* FindWindowByKey(uint64_t key);
 
     // The process table, in snapshot order.
