@@ -11,11 +11,10 @@ namespace user {
 
 namespace {
 
-// Messages whose answer is the dialog procedure's return value itself.
+// Messages whose answer, once handled, is the dialog procedure's return value itself.
 bool AnswersDirectly(UINT message)
 {
     switch (message) {
-    case WM_INITDIALOG:
     case WM_CTLCOLORBTN:
     case WM_CTLCOLORDLG:
     case WM_CTLCOLORSTATIC:
@@ -151,10 +150,11 @@ LRESULT WINAPI DefDlgProcW(HWND hDlg, UINT Msg, WPARAM wParam, LPARAM lParam)
     if (procedure) {
         SetWindowLongPtrW(hDlg, DWLP_MSGRESULT, 0);
         INT_PTR handled = procedure(hDlg, Msg, wParam, lParam);
-        if (AnswersDirectly(Msg))
+        // WM_INITDIALOG's answer says whether to set the focus; it gets no default handling.
+        if (Msg == WM_INITDIALOG)
             return handled;
         if (handled)
-            return dialog->destroyed ? 0 : GetWindowLongPtrW(hDlg, DWLP_MSGRESULT);
+            return AnswersDirectly(Msg) ? handled : dialog->destroyed ? 0 : GetWindowLongPtrW(hDlg, DWLP_MSGRESULT);
         if (dialog->destroyed)
             return 0;
     }
