@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -190,6 +191,87 @@ inline ClientPixels ReadClient(w32test::ProgramRun& run, HWND hwnd)
         ReleaseDC(hwnd, hdc);
         return result;
     });
+}
+
+// A classic dialog template in memory (DLGTEMPLATE, then items on DWORD boundaries).
+class DialogTemplate {
+public:
+    DialogTemplate(DWORD style, short cx, short cy, const std::u16string& caption, WORD pointSize = 0,
+                   const std::u16string& face = u"")
+    {
+        Dword(style | (pointSize ? DS_SETFONT : 0));
+        Dword(0);
+        Word(0);  // the item count, kept up to date by Item
+        Word(0);
+        Word(0);
+        Word(static_cast<WORD>(cx));
+        Word(static_cast<WORD>(cy));
+        Word(0);  // no menu
+        Word(0);  // the standard dialog class
+        String(caption);
+        if (pointSize) {
+            Word(pointSize);
+            String(face);
+        }
+    }
+
+    // A control of a class named by string or (className empty) by the standard ordinal, with
+    // a text or (text empty and titleOrdinal set) a resource ordinal as its title.
+    DialogTemplate& Item(const std::u16string& className, WORD classOrdinal, const std::u16string& text,
+                         WORD titleOrdinal, DWORD style, short x, short y, short cx, short cy, WORD id)
+    {
+        while (words_.size() % 2)
+            words_.push_back(0);
+        Dword(style);
+        Dword(0);
+        for (short value : {x, y, cx, cy})
+            Word(static_cast<WORD>(value));
+        Word(id);
+        if (className.empty()) {
+            Word(0xFFFF);
+            Word(classOrdinal);
+        } else {
+            String(className);
+        }
+        if (titleOrdinal) {
+            Word(0xFFFF);
+            Word(titleOrdinal);
+        } else {
+            String(text);
+        }
+        Word(0);  // no creation data
+        ++words_[4];
+        return *this;
+    }
+
+    LPCDLGTEMPLATEW Get()
+    {
+        storage_.assign((words_.size() + 1) / 2, 0);
+        std::memcpy(storage_.data(), words_.data(), words_.size() * sizeof(WORD));
+        return reinterpret_cast<LPCDLGTEMPLATEW>(storage_.data());
+    }
+
+private:
+    void Word(WORD value) { words_.push_back(value); }
+    void Dword(DWORD value)
+    {
+        Word(static_cast<WORD>(value & 0xFFFF));
+        Word(static_cast<WORD>(value >> 16));
+    }
+    void String(const std::u16string& text)
+    {
+        words_.insert(words_.end(), text.begin(), text.end());
+        Word(0);
+    }
+
+    std::vector<WORD> words_;
+    std::vector<uint32_t> storage_;
+};
+
+// A dialog procedure that handles nothing.
+inline INT_PTR CALLBACK PlainDialogProcedure(HWND, UINT, WPARAM, LPARAM)
+{
+    return FALSE;
 }
 
 }  // namespace controlstest
