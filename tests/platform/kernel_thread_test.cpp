@@ -1,6 +1,7 @@
 // Threads on the live system: creation held until resumed, suspension that really stops the
 // thread, suspend counts, the idle scheduling class, and CPU times.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
 #include <time.h>
@@ -306,6 +307,82 @@ TEST(KernelThread, IdleLevelGetsOnlyTheTimeNobodyElseWants)
         EXPECT_LE(share, c.maxShare);
         EXPECT_GE(share, c.minShare);
     }
+}
+
+// An idle-level thread on a CPU that a busy thread keeps full gets no processor for long
+// stretches (seconds). Suspending it must not wait until it is scheduled again: the suspension
+// returns while the thread still has not run, and its times stand still from there.
+TEST(KernelThread, SuspendingAStarvedIdleThreadDoesNotWaitForItToRun)
+{
+    cpu_set_t allowed;
+    ASSERT_EQ(sched_getaffinity(0, sizeof allowed, &allowed), 0);
+    int cpu = 0;
+    while (!CPU_ISSET(cpu, &allowed))
+        ++cpu;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+
+    struct Starved {
+        ThreadControl control;
+        std::atomic<clockid_t> clock{0};
+    } starved;
+    auto routine = [](LPVOID parameter) -> DWORD {
+        auto* self = static_cast<Starved*>(parameter);
+        clockid_t clock;
+        pthread_getcpuclockid(pthread_self(), &clock);
+        self->clock = clock;
+        return SpinUntilStopped(&self->control);
+    };
+    std::atomic<bool> stopBusy{false};
+    std::thread busy([&] {
+        sched_setaffinity(0, sizeof one, &one);
+        while (!stopBusy.load(std::memory_order_relaxed)) {
+        }
+    });
+    DWORD id = 0;
+    HANDLE thread = CreateThread(nullptr, 0, routine, &starved, CREATE_SUSPENDED, &id);
+    ASSERT_NE(thread, nullptr);
+    ASSERT_TRUE(SetThreadPriority(thread, THREAD_PRIORITY_IDLE));
+    ASSERT_EQ(sched_setaffinity(static_cast<pid_t>(id), sizeof one, &one), 0);
+    ResumeThread(thread);
+    ASSERT_TRUE(Eventually([&] { return starved.control.started.load(); }));
+    auto ownClock = [&] {
+        timespec now{};
+        clock_gettime(starved.clock.load(), &now);
+        return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
+    };
+
+    int returnedWhileNotRunning = 0;
+    for (int round = 0; round < 5; ++round) {
+        Spend(20);
+        const uint64_t before = ownClock();
+        ASSERT_EQ(SuspendThread(thread), 0u);
+        returnedWhileNotRunning += ownClock() == before;
+        const uint64_t stopped = CpuTime100ns(thread);
+        Spend(30);
+        EXPECT_EQ(CpuTime100ns(thread), stopped) << "round " << round;
+        ASSERT_EQ(ResumeThread(thread), 1u);
+    }
+    std::printf("%d of 5 suspensions returned before the starved thread ran\n", returnedWhileNotRunning);
+    EXPECT_GE(returnedWhileNotRunning, 3);
+
+    // With the CPU free again the thread runs, and a suspension after that stops it for real.
+    stopBusy = true;
+    busy.join();
+    const uint64_t freed = CpuTime100ns(thread);
+    EXPECT_TRUE(Eventually([&] { return CpuTime100ns(thread) > freed + 100000; }));
+    ASSERT_EQ(SuspendThread(thread), 0u);
+    const uint64_t stopped = CpuTime100ns(thread);
+    const uint64_t ownStopped = ownClock();
+    Spend(50);
+    EXPECT_EQ(CpuTime100ns(thread), stopped);
+    // At most the last instructions of the signal handler may still run, never the routine.
+    EXPECT_LT(ownClock() - ownStopped, 1000000u) << "the thread itself went on running";
+    starved.control.stop = true;
+    ResumeThread(thread);
+    EXPECT_EQ(WaitForSingleObject(thread, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+    CloseHandle(thread);
 }
 
 TEST(KernelThread, ThreadTimesHaveSubMillisecondResolution)

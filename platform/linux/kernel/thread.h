@@ -21,6 +21,10 @@ struct SuspensionWords {
     std::atomic<uint32_t> request{0};       // the episode asked for
     std::atomic<uint32_t> acknowledged{0};  // the episode the thread has stopped for
     std::atomic<uint32_t> grant{0};         // the episode that may end
+    // Signals sent and taken: while one is still pending, a new episode needs no other, which
+    // keeps a thread that gets no processor from piling up queued signals.
+    std::atomic<uint32_t> signalsSent{0};
+    std::atomic<uint32_t> signalsTaken{0};
 };
 
 struct Thread : KernelObject {
@@ -50,6 +54,11 @@ struct Thread : KernelObject {
     // Times kept when the routine returned (100-ns units).
     uint64_t finalKernel100ns = 0;
     uint64_t finalTotal100ns = 0;
+
+    // The times at the moment a running thread was stopped, answered while it stays suspended.
+    bool timesFrozen = false;
+    uint64_t frozenKernel100ns = 0;
+    uint64_t frozenTotal100ns = 0;
 
     DWORD exitCode = STILL_ACTIVE;
     std::atomic<bool> signaled{false};  // what waits see: the thread has ended

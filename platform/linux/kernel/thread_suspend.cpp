@@ -1,7 +1,7 @@
 // SuspendThread and ResumeThread. Linux cannot stop one thread from another, so the suspender
 // sends the thread a real-time signal whose handler acknowledges and then sleeps on a futex
 // until it is resumed. Everything the handler touches is async-signal-safe: atomics and raw
-// futex system calls.
+// futex system calls. While a thread is suspended its times are those read when it stopped.
 #include <errno.h>
 #include <linux/futex.h>
 #include <sched.h>
@@ -53,7 +53,9 @@ void OnSuspensionSignal(int, siginfo_t* info, void*)
     if (info->si_code != SI_QUEUE || info->si_pid != getpid() || !info->si_value.sival_ptr)
         return;
     const int savedErrno = errno;
-    ParkUntilResumed(*static_cast<SuspensionWords*>(info->si_value.sival_ptr));
+    auto* words = static_cast<SuspensionWords*>(info->si_value.sival_ptr);
+    ++words->signalsTaken;
+    ParkUntilResumed(*words);
     errno = savedErrno;
 }
 
@@ -77,12 +79,37 @@ char ThreadState(pid_t tid)
     return state ? *state : '?';
 }
 
-// After the acknowledgement the thread still runs the few instructions up to its futex wait;
-// wait until the scheduler no longer runs it, so its CPU time really stands still.
-void WaitUntilOffCpu(pid_t tid)
+uint64_t CpuClock100ns(clockid_t clock)
 {
-    for (int attempt = 0; attempt < 100000 && ThreadState(tid) == 'R'; ++attempt)
-        sched_yield();
+    timespec cpu{};
+    clock_gettime(clock, &cpu);
+    return static_cast<uint64_t>(cpu.tv_sec) * 10000000u + static_cast<uint64_t>(cpu.tv_nsec) / 100u;
+}
+
+// Returns once the thread runs no more of its own code. That is so when it sleeps in the
+// handler, and also when its CPU clock stands still over a short window with the signal
+// pending or just acknowledged: a thread that gets no processor (an idle-class thread on a
+// busy system may wait seconds) runs only the handler once it is scheduled again. Waiting
+// for it to get there would stall the caller for as long.
+void WaitUntilStopped(const Thread& thread, uint32_t episode)
+{
+    const SuspensionWords& words = thread.suspension;
+    const timespec window{0, 1000000};  // 1 ms
+    for (;;) {
+        const uint32_t seen = words.acknowledged.load();
+        if (seen == episode && ThreadState(thread.tid) != 'R')
+            return;  // asleep in the handler's futex wait
+        const uint64_t before = CpuClock100ns(thread.cpuClock);
+        if (seen != episode) {
+            // Ends early when the acknowledgement comes.
+            syscall(SYS_futex, reinterpret_cast<const uint32_t*>(&words.acknowledged), FUTEX_WAIT_PRIVATE, seen,
+                    &window, nullptr, 0);
+        } else {
+            nanosleep(&window, nullptr);  // a few instructions from its wait: let it get there
+        }
+        if (CpuClock100ns(thread.cpuClock) == before)
+            return;
+    }
 }
 
 }  // namespace
@@ -138,16 +165,20 @@ extern "C" DWORD WINAPI SuspendThread(HANDLE hThread)
         ParkUntilResumed(words);
         return previous;
     }
-    if (!SendSuspensionSignal(thread->tid, words)) {
-        words.grant.store(episode);
-        --thread->suspendCount;
-        SetLastError(ERROR_ACCESS_DENIED);
-        return static_cast<DWORD>(-1);
+    if (words.signalsSent.load() == words.signalsTaken.load()) {
+        ++words.signalsSent;
+        if (!SendSuspensionSignal(thread->tid, words)) {
+            --words.signalsSent;
+            words.grant.store(episode);
+            --thread->suspendCount;
+            SetLastError(ERROR_ACCESS_DENIED);
+            return static_cast<DWORD>(-1);
+        }
     }
     // The lock stays held: the thread cannot finish while it is being stopped.
-    for (uint32_t seen = words.acknowledged.load(); seen != episode; seen = words.acknowledged.load())
-        FutexWait(&words.acknowledged, seen);
-    WaitUntilOffCpu(thread->tid);
+    WaitUntilStopped(*thread, episode);
+    ReadLiveThreadTimes(*thread, &thread->frozenKernel100ns, &thread->frozenTotal100ns);
+    thread->timesFrozen = true;
     return previous;
 }
 
@@ -169,6 +200,7 @@ extern "C" DWORD WINAPI ResumeThread(HANDLE hThread)
         if (!thread->running) {
             thread->changed.notify_all();  // opens the start gate
         } else {
+            thread->timesFrozen = false;
             thread->suspension.grant.store(thread->suspension.request.load());
             FutexWake(&thread->suspension.grant);
         }

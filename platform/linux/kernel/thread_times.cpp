@@ -132,6 +132,9 @@ extern "C" BOOL WINAPI GetThreadTimes(HANDLE hThread, LPFILETIME lpCreationTime,
         if (thread->finished) {
             kernel = thread->finalKernel100ns;
             total = thread->finalTotal100ns;
+        } else if (thread->timesFrozen) {
+            kernel = thread->frozenKernel100ns;
+            total = thread->frozenTotal100ns;
         } else {
             ReadLiveThreadTimes(*thread, &kernel, &total);
         }
