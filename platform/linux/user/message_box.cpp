@@ -1,7 +1,7 @@
 // MessageBoxW: a modal dialog made from an in-memory template, with an icon the layer draws
 // itself, the text in a static sized to fit the screen, and a row of push buttons.
 // Not done: help buttons (MB_HELP), system-modal and service boxes, right-to-left layout,
-// widening the box to its caption, and the timeout of MessageBoxTimeout.
+// and the timeout of MessageBoxTimeout.
 #include "controls.h"
 
 #include <algorithm>
@@ -338,6 +338,24 @@ BoxLayout MeasureAndPlace(HWND hDlg, const BoxSetup& setup, HFONT font, int maxW
     return PlaceParts(setup, textSize, buttonWidths, std::max(static_cast<int>(metrics.tmHeight) + 9, 22));
 }
 
+// The window width that shows the whole caption: its text in the system font, the gaps
+// around it and the close button, which is about as wide as the caption is high.
+int CaptionWidth(HWND hDlg)
+{
+    int length = GetWindowTextLengthW(hDlg);
+    if (length <= 0)
+        return 0;
+    std::u16string caption(static_cast<size_t>(length) + 1, u'\0');
+    length = GetWindowTextW(hDlg, caption.data(), length + 1);
+    HDC hdc = GetDC(hDlg);
+    HGDIOBJ oldFont = SelectObject(hdc, GetStockObject(SYSTEM_FONT));
+    SIZE extent{0, 0};
+    GetTextExtentPoint32W(hdc, caption.data(), length, &extent);
+    SelectObject(hdc, oldFont);
+    ReleaseDC(hDlg, hdc);
+    return extent.cx + 3 * kMargin + GetSystemMetrics(SM_CYCAPTION);
+}
+
 HWND AddControl(HWND hDlg, const WCHAR* className, const WCHAR* text, DWORD style, const RECT& rc, int id,
                 HFONT font)
 {
@@ -400,7 +418,9 @@ void OnInitDialog(HWND hDlg, BoxSetup* setup)
         if (isDefault)
             focus = button;
     }
-    PlaceWindow(hDlg, layout.clientWidth + frameWidth, layout.clientHeight + frameHeight);
+    int width = std::max(layout.clientWidth + frameWidth, CaptionWidth(hDlg));
+    width = std::min(width, static_cast<int>(area.right - area.left));
+    PlaceWindow(hDlg, width, layout.clientHeight + frameHeight);
     if (focus)
         SetFocus(focus);
 }
