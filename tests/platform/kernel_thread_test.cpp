@@ -267,25 +267,29 @@ TEST(KernelThread, IdleLevelGetsOnlyTheTimeNobodyElseWants)
 
     struct Case {
         int level;
-        double maxShare;
-        double minShare;
+        double maxShare;        // of the CPU's time
+        double minAgainstBusy;  // spinner time / busy thread time
+        double maxAgainstBusy;
     };
     const Case cases[] = {
-        {THREAD_PRIORITY_IDLE, 0.02, 0.0},
-        {THREAD_PRIORITY_NORMAL, 1.0, 0.10},
+        {THREAD_PRIORITY_IDLE, 0.02, 0.0, 1.0},
+        {THREAD_PRIORITY_NORMAL, 1.0, 0.5, 2.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.level);
         std::atomic<bool> stopBusy{false};
-        std::atomic<uint64_t> busyCpuNs{0};
         std::thread busy([&] {
             sched_setaffinity(0, sizeof one, &one);
             while (!stopBusy.load(std::memory_order_relaxed)) {
             }
-            timespec own{};
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &own);
-            busyCpuNs = static_cast<uint64_t>(own.tv_sec) * 1000000000u + static_cast<uint64_t>(own.tv_nsec);
         });
+        clockid_t busyClock;
+        ASSERT_EQ(pthread_getcpuclockid(busy.native_handle(), &busyClock), 0);
+        auto busyCpu100ns = [&] {
+            timespec now{};
+            clock_gettime(busyClock, &now);
+            return static_cast<uint64_t>(now.tv_sec) * 10000000u + static_cast<uint64_t>(now.tv_nsec) / 100;
+        };
         TestThread spinner(SpinUntilStopped, CREATE_SUSPENDED);
         ASSERT_TRUE(SetThreadPriority(spinner.handle, c.level));
         ASSERT_EQ(sched_setaffinity(static_cast<pid_t>(spinner.id), sizeof one, &one), 0);
@@ -293,19 +297,26 @@ TEST(KernelThread, IdleLevelGetsOnlyTheTimeNobodyElseWants)
 
         Spend(100);  // let both settle on the CPU
         const auto start = std::chrono::steady_clock::now();
-        const uint64_t before = CpuTime100ns(spinner.handle);
+        const uint64_t spinnerBefore = CpuTime100ns(spinner.handle);
+        const uint64_t busyBefore = busyCpu100ns();
         Spend(1000);
-        const uint64_t after = CpuTime100ns(spinner.handle);
+        const uint64_t spinnerCpu = CpuTime100ns(spinner.handle) - spinnerBefore;
+        const uint64_t busyCpu = busyCpu100ns() - busyBefore;
         const double elapsed100ns =
-            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() * 1e7;
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() * 1e4;
         stopBusy = true;
         busy.join();
 
-        const double share = static_cast<double>(after - before) / elapsed100ns;
-        std::printf("level %d on CPU %d: spinner %.3f ms of CPU in %.1f ms (%.2f %%); busy thread %.1f ms in all\n",
-                    c.level, cpu, (after - before) / 1e4, elapsed100ns / 1e4, share * 100, busyCpuNs / 1e6);
+        // Other work on the same CPU lowers both figures; the ratio to the busy thread's time
+        // tells the share the scheduler gave the spinner against it.
+        const double share = spinnerCpu / elapsed100ns;
+        const double againstBusy = busyCpu ? static_cast<double>(spinnerCpu) / busyCpu : 0.0;
+        std::printf("level %d on CPU %d: spinner %.3f ms of CPU in %.1f ms (%.2f %% of the CPU), busy thread %.1f ms "
+                    "(spinner/busy %.4f)\n",
+                    c.level, cpu, spinnerCpu / 1e4, elapsed100ns / 1e4, share * 100, busyCpu / 1e4, againstBusy);
         EXPECT_LE(share, c.maxShare);
-        EXPECT_GE(share, c.minShare);
+        EXPECT_GE(againstBusy, c.minAgainstBusy);
+        EXPECT_LE(againstBusy, c.maxAgainstBusy);
     }
 }
 
@@ -387,24 +398,37 @@ TEST(KernelThread, SuspendingAStarvedIdleThreadDoesNotWaitForItToRun)
 
 TEST(KernelThread, ThreadTimesHaveSubMillisecondResolution)
 {
-    TestThread thread(SpinUntilStopped);
-    ASSERT_TRUE(Eventually([&] { return thread.control.started.load(); }));
-    // Consecutive distinct readings of a spinning thread: with a tick-based clock they would
-    // move in steps of 10 ms (100,000 units) and sit on whole milliseconds.
-    uint64_t previous = CpuTime100ns(thread.handle);
-    uint64_t smallestStep = UINT64_MAX;
-    int offWholeMillisecond = 0;
-    for (int distinct = 0; distinct < 50;) {
-        const uint64_t now = CpuTime100ns(thread.handle);
-        if (now == previous)
-            continue;
-        smallestStep = std::min(smallestStep, now - previous);
-        offWholeMillisecond += (now % 10000) != 0;
-        previous = now;
-        ++distinct;
-    }
-    EXPECT_LT(smallestStep, 10000u);
-    EXPECT_GT(offWholeMillisecond, 25);
+    // The thread reads its own times: its CPU time moves only while it runs, so consecutive
+    // distinct readings differ by about the cost of one reading, however busy the machine is.
+    // A tick-based clock would move in steps of 10 ms (100,000 units) on whole milliseconds.
+    struct Readings {
+        HANDLE self = nullptr;
+        uint64_t smallestStep = UINT64_MAX;
+        int offWholeMillisecond = 0;
+    } readings;
+    auto routine = [](LPVOID parameter) -> DWORD {
+        auto* r = static_cast<Readings*>(parameter);
+        uint64_t previous = CpuTime100ns(r->self);
+        for (int distinct = 0; distinct < 50;) {
+            const uint64_t now = CpuTime100ns(r->self);
+            if (now == previous)
+                continue;
+            r->smallestStep = std::min(r->smallestStep, now - previous);
+            r->offWholeMillisecond += (now % 10000) != 0;
+            previous = now;
+            ++distinct;
+        }
+        return 0;
+    };
+    HANDLE thread = CreateThread(nullptr, 0, routine, &readings, CREATE_SUSPENDED, nullptr);
+    ASSERT_NE(thread, nullptr);
+    readings.self = thread;
+    ResumeThread(thread);
+    ASSERT_EQ(WaitForSingleObject(thread, 60000), static_cast<DWORD>(WAIT_OBJECT_0));
+    CloseHandle(thread);
+    std::printf("smallest step between readings: %.1f us\n", readings.smallestStep / 10.0);
+    EXPECT_LT(readings.smallestStep, 10000u);
+    EXPECT_GT(readings.offWholeMillisecond, 25);
 }
 
 // The times after the end are those the thread had at its end, and stay so.
