@@ -12,6 +12,7 @@
 
 #include "../../platform/linux/include/w32/comctl.h"
 #include "../../platform/linux/include/w32/kernel.h"
+#include "../../platform/linux/include/w32/resource.h"
 #include "../../platform/linux/include/w32/user.h"
 #include "../../platform/linux/system/clock.h"
 #include "../../platform/linux/system/simulated.h"

@@ -224,14 +224,20 @@ void ProgramRun::ClickCaptionButton(HWND hwnd, int hit)
     Settle();
 }
 
-void ProgramRun::Key(UINT virtualKey)
+void ProgramRun::Key(UINT virtualKey, bool shift)
 {
     user::InputEvent event;
-    event.virtualKey = virtualKey;
-    event.kind = user::InputKind::KeyDown;
-    user::PostInput(event);
-    event.kind = user::InputKind::KeyUp;
-    user::PostInput(event);
+    auto post = [&](user::InputKind kind, UINT key) {
+        event.kind = kind;
+        event.virtualKey = key;
+        user::PostInput(event);
+    };
+    if (shift)
+        post(user::InputKind::KeyDown, VK_SHIFT);
+    post(user::InputKind::KeyDown, virtualKey);
+    post(user::InputKind::KeyUp, virtualKey);
+    if (shift)
+        post(user::InputKind::KeyUp, VK_SHIFT);
     Settle();
 }
 

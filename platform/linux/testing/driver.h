@@ -71,7 +71,8 @@ public:
     void ReleaseMouse(HWND hwnd, int x, int y);
     // A click on the help (HTHELP) or close (HTCLOSE) button of the window's caption.
     void ClickCaptionButton(HWND hwnd, int hit);
-    void Key(UINT virtualKey);
+    // A key pressed and released, with Shift held around it when asked.
+    void Key(UINT virtualKey, bool shift = false);
 
     bool Finished() const;
     int ExitCode() const;
