@@ -296,4 +296,32 @@ TEST_F(TabTest, PagesAreChildrenPaintedOverTheDisplayArea)
     EXPECT_EQ(run.Pixel(host, (display.left + display.right) / 2, (display.top + display.bottom) / 2), pageColour);
 }
 
+TEST(CommonControlsInitTest, ChecksTheRecordSizeAndRegistersTheTabClass)
+{
+    w32test::ProgramRun run{u"", nullptr, controlstest::MessageLoopEntry};
+    struct Case {
+        DWORD size;
+        DWORD classes;
+        BOOL expected;
+    };
+    const Case cases[] = {
+        {sizeof(INITCOMMONCONTROLSEX) + 4, ICC_TAB_CLASSES, FALSE},
+        {0, ICC_TAB_CLASSES, FALSE},
+        {sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES, TRUE},
+        {sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES | ICC_LISTVIEW_CLASSES, TRUE},
+        {sizeof(INITCOMMONCONTROLSEX), ICC_TAB_CLASSES, TRUE},  // again: still fine
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "size " << c.size << " classes " << c.classes);
+        INITCOMMONCONTROLSEX init{c.size, c.classes};
+        EXPECT_EQ(run.OnUi([&] { return InitCommonControlsEx(&init); }), c.expected);
+    }
+    EXPECT_FALSE(run.OnUi([] { return InitCommonControlsEx(nullptr); }));
+    HWND tab = run.OnUi([] {
+        return CreateWindowExW(0, u"systabcontrol32", u"", WS_POPUP, 0, 0, 100, 100, nullptr, nullptr, nullptr,
+                               nullptr);
+    });
+    EXPECT_NE(tab, nullptr);
+}
+
 }  // namespace
