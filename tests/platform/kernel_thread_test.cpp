@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <time.h>
 
@@ -126,6 +127,26 @@ TEST(KernelThread, SuspendingAThreadBlockedInASleepHoldsIt)
         << "a suspended thread went on to return";
     EXPECT_EQ(ResumeThread(thread.handle), 1u);
     EXPECT_EQ(WaitForSingleObject(thread.handle, 10000), static_cast<DWORD>(WAIT_OBJECT_0));
+}
+
+// A thread that blocks every signal cannot be stopped here: the suspension gives up after a
+// few seconds with an error instead of hanging, and the thread runs on.
+TEST(KernelThread, SuspendingAThreadThatBlocksSignalsFailsCleanly)
+{
+    auto routine = [](LPVOID parameter) -> DWORD {
+        sigset_t all;
+        sigfillset(&all);
+        pthread_sigmask(SIG_BLOCK, &all, nullptr);
+        return SpinUntilStopped(parameter);
+    };
+    TestThread thread(routine);
+    ASSERT_TRUE(Eventually([&] { return thread.control.started.load(); }));
+    SetLastError(0);
+    EXPECT_EQ(SuspendThread(thread.handle), static_cast<DWORD>(-1));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(ResumeThread(thread.handle), 0u) << "a refused suspension must not count";
+    const uint64_t after = CpuTime100ns(thread.handle);
+    EXPECT_TRUE(Eventually([&] { return CpuTime100ns(thread.handle) > after + 100000; })) << "the thread stopped";
 }
 
 // Calls on handles that are not live threads fail cleanly with the right error.

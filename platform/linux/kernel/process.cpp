@@ -168,7 +168,8 @@ extern "C" BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode)
         sys::SimulatedSystem& system = sys::Simulated();
         std::lock_guard<std::recursive_mutex> lock(system.mutex);
         sys::SimulatedProcess* simulated = FindSimulated(process->pid);
-        *lpExitCode = simulated && simulated->terminated ? simulated->exitCode : STILL_ACTIVE;
+        // A process gone from the table ended without a recorded code.
+        *lpExitCode = !simulated ? 0 : simulated->terminated ? simulated->exitCode : STILL_ACTIVE;
         return TRUE;
     }
     if (!HasEnded(process->pidfd, 0)) {

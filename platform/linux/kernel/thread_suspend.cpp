@@ -91,14 +91,15 @@ uint64_t CpuClock100ns(clockid_t clock)
 // pending or just acknowledged: a thread that gets no processor (an idle-class thread on a
 // busy system may wait seconds) runs only the handler once it is scheduled again. Waiting
 // for it to get there would stall the caller for as long.
-void WaitUntilStopped(const Thread& thread, uint32_t episode)
+// False when the thread ran on for seconds without taking the signal (it blocks it).
+bool WaitUntilStopped(const Thread& thread, uint32_t episode)
 {
     const SuspensionWords& words = thread.suspension;
     const timespec window{0, 1000000};  // 1 ms
-    for (;;) {
+    for (int attempt = 0; attempt < 5000; ++attempt) {
         const uint32_t seen = words.acknowledged.load();
         if (seen == episode && ThreadState(thread.tid) != 'R')
-            return;  // asleep in the handler's futex wait
+            return true;  // asleep in the handler's futex wait
         const uint64_t before = CpuClock100ns(thread.cpuClock);
         if (seen != episode) {
             // Ends early when the acknowledgement comes.
@@ -108,8 +109,9 @@ void WaitUntilStopped(const Thread& thread, uint32_t episode)
             nanosleep(&window, nullptr);  // a few instructions from its wait: let it get there
         }
         if (CpuClock100ns(thread.cpuClock) == before)
-            return;
+            return true;
     }
+    return false;
 }
 
 }  // namespace
@@ -165,18 +167,23 @@ extern "C" DWORD WINAPI SuspendThread(HANDLE hThread)
         ParkUntilResumed(words);
         return previous;
     }
+    // Gives the episode up: a signal still on its way finds it over and returns at once.
+    auto refuse = [&] {
+        words.grant.store(episode);
+        --thread->suspendCount;
+        SetLastError(ERROR_ACCESS_DENIED);
+        return static_cast<DWORD>(-1);
+    };
     if (words.signalsSent.load() == words.signalsTaken.load()) {
         ++words.signalsSent;
         if (!SendSuspensionSignal(thread->tid, words)) {
             --words.signalsSent;
-            words.grant.store(episode);
-            --thread->suspendCount;
-            SetLastError(ERROR_ACCESS_DENIED);
-            return static_cast<DWORD>(-1);
+            return refuse();
         }
     }
     // The lock stays held: the thread cannot finish while it is being stopped.
-    WaitUntilStopped(*thread, episode);
+    if (!WaitUntilStopped(*thread, episode))
+        return refuse();
     ReadLiveThreadTimes(*thread, &thread->frozenKernel100ns, &thread->frozenTotal100ns);
     thread->timesFrozen = true;
     return previous;
