@@ -224,6 +224,29 @@ TEST_F(MessageBoxTest, TextIsWrappedToFitTheScreenAndTheBoxIsCentredOnItsOwner)
     }
 }
 
+TEST_F(MessageBoxTest, TextTallerThanTheScreenIsCutAndTheButtonsStayOnView)
+{
+    RECT workArea = run.OnUi([] {
+        std::lock_guard<std::recursive_mutex> lock(sys::Simulated().mutex);
+        return sys::Simulated().workArea;
+    });
+    std::u16string text;
+    for (int line = 0; line < 60; ++line)
+        text += u"Line\n";
+    HWND box = Open(MB_OKCANCEL, text);
+    ASSERT_NE(box, nullptr);
+    RECT boxRect = WindowRect(box);
+    EXPECT_GE(boxRect.top, workArea.top);
+    EXPECT_LE(boxRect.bottom, workArea.bottom);
+    for (int id : {IDOK, IDCANCEL}) {
+        RECT buttonRect = WindowRect(run.OnUi([&] { return GetDlgItem(box, id); }));
+        EXPECT_GT(buttonRect.top, boxRect.top);
+        EXPECT_LT(buttonRect.bottom, boxRect.bottom);
+    }
+    ClickButton(box, IDCANCEL);
+    EXPECT_EQ(Answer(), IDCANCEL);
+}
+
 TEST_F(MessageBoxTest, EachIconKindShowsItsOwnPicture)
 {
     auto reddish = [](COLORREF c) { return GetRValue(c) > 150 && GetGValue(c) < 80 && GetBValue(c) < 80; };

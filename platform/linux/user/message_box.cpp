@@ -305,6 +305,19 @@ BoxLayout PlaceParts(const BoxSetup& setup, SIZE textSize, const int* buttonWidt
     return layout;
 }
 
+// A text taller than the screen is cut at the bottom, so the buttons stay on view.
+void FitHeight(BoxLayout* layout, int buttonCount, int availableHeight)
+{
+    int excess = layout->clientHeight - availableHeight;
+    if (excess <= 0)
+        return;
+    excess = std::min(excess, static_cast<int>(layout->text.bottom - layout->text.top));
+    layout->text.bottom -= excess;
+    for (int i = 0; i < buttonCount; ++i)
+        OffsetRect(&layout->buttons[i], 0, -excess);
+    layout->clientHeight -= excess;
+}
+
 RECT WorkAreaOrScreen()
 {
     RECT area{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
@@ -402,6 +415,7 @@ void OnInitDialog(HWND hDlg, BoxSetup* setup)
                                                        2 * kMargin - iconSpace);
     HFONT font = reinterpret_cast<HFONT>(SendMessageW(hDlg, WM_GETFONT, 0, 0));
     BoxLayout layout = MeasureAndPlace(hDlg, *setup, font, maxTextWidth);
+    FitHeight(&layout, setup->buttonCount, static_cast<int>(area.bottom - area.top) - frameHeight);
 
     if (setup->icon != BoxIcon::None) {
         HWND icon = AddControl(hDlg, u"Static", u"", SS_ICON, layout.icon, kIconId, nullptr);
