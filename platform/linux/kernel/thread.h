@@ -79,8 +79,11 @@ void AcceptSuspensionSignal();
 void ReadLiveThreadTimes(const Thread& thread, uint64_t* kernel100ns, uint64_t* total100ns);
 // Called by the thread itself as its routine returns, with thread.mutex held.
 void KeepFinalTimes(Thread& thread);
-// /proc/self/task/TID/stat read into `buffer` without allocating (a suspended thread may hold
-// an allocator lock): the start of field `field` (numbered as in proc(5), 3 the state), or null.
+// /proc/self/task/TID/NAME read into `buffer` (zero-terminated) without allocating: a
+// suspended thread may hold an allocator lock.
+bool ReadThreadFile(pid_t tid, const char* name, char* buffer, size_t capacity);
+// The start of field `field` of the thread's stat file (numbered as in proc(5), 3 the state),
+// read into `buffer`, or null.
 const char* ThreadStatField(pid_t tid, int field, char* buffer, size_t capacity);
 // The wall-clock time now as a FILETIME count.
 uint64_t NowAsFileTime();

@@ -9,6 +9,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 
@@ -86,17 +87,34 @@ uint64_t CpuClock100ns(clockid_t clock)
     return static_cast<uint64_t>(cpu.tv_sec) * 10000000u + static_cast<uint64_t>(cpu.tv_nsec) / 100u;
 }
 
-// Returns once the thread runs no more of its own code. That is so when it sleeps in the
-// handler, and also when its CPU clock stands still over a short window with the signal
-// pending or just acknowledged: a thread that gets no processor (an idle-class thread on a
-// busy system may wait seconds) runs only the handler once it is scheduled again. Waiting
-// for it to get there would stall the caller for as long.
-// False when the thread ran on for seconds without taking the signal (it blocks it).
+// True when the thread blocks the suspension signal (SigBlk of its status file), or when that
+// cannot be read.
+bool BlocksSuspensionSignal(pid_t tid)
+{
+    char buffer[4096];
+    if (!ReadThreadFile(tid, "status", buffer, sizeof buffer))
+        return true;
+    const char* line = std::strstr(buffer, "\nSigBlk:");
+    if (!line)
+        return true;
+    const unsigned long long blocked = std::strtoull(line + 8, nullptr, 16);
+    return (blocked >> (SuspensionSignal() - 1)) & 1;
+}
+
+// Returns true once the thread runs no more of its own code. That is so when it sleeps in the
+// handler, and also when its CPU clock stands still over a short window while the signal is
+// pending and not blocked: a thread that gets no processor (an idle-class thread on a busy
+// system may wait seconds) runs the handler before anything else once it is scheduled.
+// Waiting for it to get there would stall the caller for as long. False when the thread
+// keeps the signal blocked for seconds.
 bool WaitUntilStopped(const Thread& thread, uint32_t episode)
 {
     const SuspensionWords& words = thread.suspension;
     const timespec window{0, 1000000};  // 1 ms
-    for (int attempt = 0; attempt < 5000; ++attempt) {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    const time_t giveUp = now.tv_sec + 3;
+    for (;;) {
         const uint32_t seen = words.acknowledged.load();
         if (seen == episode && ThreadState(thread.tid) != 'R')
             return true;  // asleep in the handler's futex wait
@@ -108,10 +126,13 @@ bool WaitUntilStopped(const Thread& thread, uint32_t episode)
         } else {
             nanosleep(&window, nullptr);  // a few instructions from its wait: let it get there
         }
-        if (CpuClock100ns(thread.cpuClock) == before)
+        if (CpuClock100ns(thread.cpuClock) == before &&
+            (words.acknowledged.load() == episode || !BlocksSuspensionSignal(thread.tid)))
             return true;
+        clock_gettime(CLOCK_MONOTONIC, &now);
+        if (now.tv_sec > giveUp)
+            return false;
     }
-    return false;
 }
 
 }  // namespace

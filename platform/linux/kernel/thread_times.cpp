@@ -56,18 +56,25 @@ void ToFileTime(uint64_t value, LPFILETIME time)
 
 }  // namespace
 
-const char* ThreadStatField(pid_t tid, int field, char* buffer, size_t capacity)
+bool ReadThreadFile(pid_t tid, const char* name, char* buffer, size_t capacity)
 {
     char path[64];
-    std::snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(tid));
+    std::snprintf(path, sizeof path, "/proc/self/task/%d/%s", static_cast<int>(tid), name);
     int fd = open(path, O_RDONLY | O_CLOEXEC);
     if (fd < 0)
-        return nullptr;
+        return false;
     ssize_t length = read(fd, buffer, capacity - 1);
     close(fd);
     if (length <= 0)
-        return nullptr;
+        return false;
     buffer[length] = 0;
+    return true;
+}
+
+const char* ThreadStatField(pid_t tid, int field, char* buffer, size_t capacity)
+{
+    if (!ReadThreadFile(tid, "stat", buffer, capacity))
+        return nullptr;
     // Field 3 (the state) follows the name, which ends at the last ')'; fields are single-spaced.
     const char* cursor = std::strrchr(buffer, ')');
     if (!cursor || cursor[1] != ' ')
