@@ -74,7 +74,10 @@ void InstallSuspensionHandler();
 // Lets the calling thread take the suspension signal even if its creator blocked it.
 void AcceptSuspensionSignal();
 
-// CPU times (thread_times.cpp). Both in 100-ns units; kernel <= total.
+// CPU times (thread_times.cpp), in 100-ns units.
+// A CPU-time clock (a thread's, or CLOCK_THREAD_CPUTIME_ID) read now.
+uint64_t CpuClock100ns(clockid_t clock);
+// Kernel and total time; kernel <= total.
 // Reads a live thread (call with thread.mutex held and the thread not finished).
 void ReadLiveThreadTimes(const Thread& thread, uint64_t* kernel100ns, uint64_t* total100ns);
 // Called by the thread itself as its routine returns, with thread.mutex held.

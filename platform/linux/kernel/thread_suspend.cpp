@@ -80,13 +80,6 @@ char ThreadState(pid_t tid)
     return state ? *state : '?';
 }
 
-uint64_t CpuClock100ns(clockid_t clock)
-{
-    timespec cpu{};
-    clock_gettime(clock, &cpu);
-    return static_cast<uint64_t>(cpu.tv_sec) * 10000000u + static_cast<uint64_t>(cpu.tv_nsec) / 100u;
-}
-
 // True when the thread blocks the suspension signal (SigBlk of its status file), or when that
 // cannot be read.
 bool BlocksSuspensionSignal(pid_t tid)

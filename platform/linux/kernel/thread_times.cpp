@@ -96,11 +96,16 @@ uint64_t NowAsFileTime()
     return kUnixEpochAsFileTime + To100ns(now);
 }
 
-void ReadLiveThreadTimes(const Thread& thread, uint64_t* kernel100ns, uint64_t* total100ns)
+uint64_t CpuClock100ns(clockid_t clock)
 {
     timespec cpu{};
-    clock_gettime(thread.cpuClock, &cpu);
-    *total100ns = To100ns(cpu);
+    clock_gettime(clock, &cpu);
+    return To100ns(cpu);
+}
+
+void ReadLiveThreadTimes(const Thread& thread, uint64_t* kernel100ns, uint64_t* total100ns)
+{
+    *total100ns = CpuClock100ns(thread.cpuClock);
     uint64_t userTicks = 0, systemTicks = 0;
     *kernel100ns = ReadAccountedTicks(thread.tid, &userTicks, &systemTicks)
                        ? KernelShare(*total100ns, userTicks, systemTicks)
@@ -109,9 +114,7 @@ void ReadLiveThreadTimes(const Thread& thread, uint64_t* kernel100ns, uint64_t* 
 
 void KeepFinalTimes(Thread& thread)
 {
-    timespec cpu{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &cpu);
-    thread.finalTotal100ns = To100ns(cpu);
+    thread.finalTotal100ns = CpuClock100ns(CLOCK_THREAD_CPUTIME_ID);
     rusage usage{};
     getrusage(RUSAGE_THREAD, &usage);
     auto micro = [](const timeval& value) {
