@@ -1,5 +1,5 @@
-// Chooses the display backend and forwards each operation to it. Only the headless backend is
-// built so far; the X11 backend adds its case to each switch.
+// Chooses the display backend and forwards each operation to it: the headless display, or
+// the X server that DISPLAY names.
 #include "display.h"
 
 #include <cstdlib>
@@ -7,6 +7,7 @@
 
 #include "../system/simulated.h"
 #include "headless/headless.h"
+#include "x11/x11.h"
 
 namespace display {
 
@@ -31,9 +32,10 @@ bool Open(std::string* why)
     const char* choice = std::getenv("W32_DISPLAY");
     const char* server = std::getenv("DISPLAY");
     if ((choice && *choice) || (server && *server)) {
-        if (why)
-            *why = "the X11 display is not built into this version; set W32_DISPLAY=headless to run without a screen";
-        return false;
+        if (!x11::Open(why))
+            return false;
+        g_kind = Kind::X11;
+        return true;
     }
     if (why)
         *why = "no display: set DISPLAY to an X server, or W32_DISPLAY=headless to run without a screen";
@@ -51,9 +53,10 @@ Kind Current()
 RECT ScreenRect()
 {
     switch (Current()) {
+    case Kind::X11:
+        return x11::ScreenRect();
     case Kind::Headless:
     case Kind::None:
-    case Kind::X11:
         break;
     }
     return headless::ScreenRect();
@@ -64,26 +67,59 @@ bool WorkArea(RECT* rc)
     switch (Current()) {
     case Kind::Headless:
         return headless::WorkArea(rc);
-    case Kind::None:
     case Kind::X11:
+        return x11::WorkArea(rc);
+    case Kind::None:
         break;
     }
     return headless::WorkArea(rc);
 }
 
-void TopLevelCreated(HWND) {}
-void TopLevelDestroyed(HWND) {}
-void TopLevelMoved(HWND) {}
-void TopLevelShown(HWND, bool) {}
-void TopLevelTitleChanged(HWND) {}
-void TopLevelActivated(HWND) {}
+// The headless display keeps no windows of its own: these concern the X server only.
+void TopLevelCreated(HWND hwnd)
+{
+    if (Current() == Kind::X11)
+        x11::TopLevelCreated(hwnd);
+}
+
+void TopLevelDestroyed(HWND hwnd)
+{
+    if (Current() == Kind::X11)
+        x11::TopLevelDestroyed(hwnd);
+}
+
+void TopLevelMoved(HWND hwnd)
+{
+    if (Current() == Kind::X11)
+        x11::TopLevelMoved(hwnd);
+}
+
+void TopLevelShown(HWND hwnd, bool visible)
+{
+    if (Current() == Kind::X11)
+        x11::TopLevelShown(hwnd, visible);
+}
+
+void TopLevelTitleChanged(HWND hwnd)
+{
+    if (Current() == Kind::X11)
+        x11::TopLevelTitleChanged(hwnd);
+}
+
+void TopLevelActivated(HWND hwnd)
+{
+    if (Current() == Kind::X11)
+        x11::TopLevelActivated(hwnd);
+}
 
 void Present(HWND hwnd)
 {
     switch (Current()) {
+    case Kind::X11:
+        x11::Present(hwnd);
+        break;
     case Kind::Headless:
     case Kind::None:
-    case Kind::X11:
         headless::Present(hwnd);
         break;
     }
@@ -94,8 +130,9 @@ bool SaveScreenPng(const std::string& path)
     switch (Current()) {
     case Kind::Headless:
         return headless::SaveScreenPng(path);
-    case Kind::None:
     case Kind::X11:
+        return x11::SaveScreenPng(path);
+    case Kind::None:
         break;
     }
     return false;
@@ -103,9 +140,13 @@ bool SaveScreenPng(const std::string& path)
 
 int EventFd()
 {
-    return -1;
+    return Current() == Kind::X11 ? x11::EventFd() : -1;
 }
 
-void DispatchPendingEvents() {}
+void DispatchPendingEvents()
+{
+    if (Current() == Kind::X11)
+        x11::DispatchPendingEvents();
+}
 
 }  // namespace display

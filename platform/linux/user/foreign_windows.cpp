@@ -1,24 +1,31 @@
 // Other programs' windows: handles for the keys of the current source, and a switch per
-// operation over the sources. Only the simulated system is a source so far.
+// operation over the sources: the simulated system in tests, the X server on the X11 display
+// (keys are X window ids).
 #include "foreign_windows.h"
 
 #include <map>
 #include <mutex>
+#include <set>
 
 #include "../common/text.h"
+#include "../display/display.h"
+#include "../display/x11/foreign.h"
 #include "../gdi/icon.h"
 #include "../system/simulated.h"
+#include "../include/w32/user.h"
 #include "window.h"
 
 namespace user {
 
 namespace {
 
-enum class Source { None, Simulated };
+enum class Source { None, Simulated, X11 };
 
 Source CurrentSource()
 {
-    return sys::IsSimulated() ? Source::Simulated : Source::None;
+    if (sys::IsSimulated())
+        return Source::Simulated;
+    return display::Current() == display::Kind::X11 ? Source::X11 : Source::None;
 }
 
 struct Entry {
@@ -57,6 +64,39 @@ HICON SimulatedSmallIcon(HWND hwnd, sys::SimulatedWindow& window)
     return entry.smallIcon;
 }
 
+// The small icon of an X window, made from its _NET_WM_ICON once and kept for its handle.
+HICON X11SmallIcon(HWND hwnd, uint64_t key)
+{
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        auto it = g_entryOfHandle.find(hwnd);
+        if (it != g_entryOfHandle.end() && it->second.smallIcon)
+            return it->second.smallIcon;
+    }
+    gdi::Icon icon;
+    if (!display::x11::ForeignWindowIcon(key, GetSystemMetrics(SM_CXSMICON), &icon))
+        return nullptr;
+    std::lock_guard<std::mutex> lock(g_mutex);
+    Entry& entry = g_entryOfHandle[hwnd];
+    if (!entry.smallIcon)
+        entry.smallIcon = gdi::CreateIcon(std::move(icon));
+    return entry.smallIcon;
+}
+
+// Mark and sweep: the icons made for windows that are no longer listed are destroyed (their
+// handles stay reserved, so a handle never names another window).
+void SweepIcons(const std::vector<uint64_t>& presentKeys)
+{
+    std::set<uint64_t> present(presentKeys.begin(), presentKeys.end());
+    std::lock_guard<std::mutex> lock(g_mutex);
+    for (auto& [hwnd, entry] : g_entryOfHandle) {
+        if (entry.smallIcon && !present.count(entry.key)) {
+            gdi::DestroyIconHandle(entry.smallIcon);
+            entry.smallIcon = nullptr;
+        }
+    }
+}
+
 void CloseSimulatedWindow(uint64_t key)
 {
     auto& windows = sys::Simulated().windows;
@@ -92,6 +132,10 @@ uint64_t ForeignKeyForHandle(HWND hwnd)
 
 bool IsForeignWindow(HWND hwnd)
 {
+    if (CurrentSource() == Source::X11) {
+        uint64_t key = ForeignKeyForHandle(hwnd);
+        return key && display::x11::ForeignWindowExists(key);
+    }
     ForeignWindowFacts facts;
     return DescribeForeignWindow(hwnd, &facts);
 }
@@ -107,6 +151,13 @@ std::vector<HWND> ForeignTopLevels()
             for (auto& window : sys::Simulated().windows)
                 keys.push_back(window.key);
         }
+        for (uint64_t key : keys)
+            result.push_back(ForeignHandleForKey(key));
+        break;
+    }
+    case Source::X11: {
+        std::vector<uint64_t> keys = display::x11::ForeignWindowIds();
+        SweepIcons(keys);
         for (uint64_t key : keys)
             result.push_back(ForeignHandleForKey(key));
         break;
@@ -133,6 +184,10 @@ bool DescribeForeignWindow(HWND hwnd, ForeignWindowFacts* facts)
         facts->processId = window->processId;
         return true;
     }
+    case Source::X11: {
+        uint64_t key = ForeignKeyForHandle(hwnd);
+        return key && display::x11::DescribeForeignWindow(key, facts);
+    }
     case Source::None:
         break;
     }
@@ -154,6 +209,11 @@ bool ShowForeignWindow(HWND hwnd, int command)
                           command != SW_SHOWMINNOACTIVE;
         return wasVisible;
     }
+    case Source::X11: {
+        uint64_t key = ForeignKeyForHandle(hwnd);
+        bool wasVisible = false;
+        return key && display::x11::ShowForeignWindow(key, command, &wasVisible) && wasVisible;
+    }
     case Source::None:
         break;
     }
@@ -170,6 +230,10 @@ bool ActivateForeignWindow(HWND hwnd)
             return false;
         sys::Simulated().foregroundKey = window->key;
         return true;
+    }
+    case Source::X11: {
+        uint64_t key = ForeignKeyForHandle(hwnd);
+        return key && display::x11::ActivateForeignWindow(key);
     }
     case Source::None:
         break;
@@ -199,6 +263,29 @@ LRESULT SendToForeignWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
             return 0;
         }
     }
+    case Source::X11: {
+        uint64_t key = ForeignKeyForHandle(hwnd);
+        if (!key)
+            return 0;
+        switch (message) {
+        case WM_GETICON:
+            return wParam == ICON_SMALL ? reinterpret_cast<LRESULT>(X11SmallIcon(hwnd, key)) : 0;
+        case WM_GETTEXT:
+        case WM_GETTEXTLENGTH: {
+            ForeignWindowFacts facts;
+            if (!display::x11::DescribeForeignWindow(key, &facts))
+                return 0;
+            if (message == WM_GETTEXTLENGTH)
+                return static_cast<LRESULT>(facts.title.size());
+            return common::CopyToBuffer(facts.title, reinterpret_cast<WCHAR*>(lParam), static_cast<int>(wParam));
+        }
+        case WM_CLOSE:
+            display::x11::CloseForeignWindow(key);
+            return 0;
+        default:
+            return 0;
+        }
+    }
     case Source::None:
         break;
     }
@@ -219,6 +306,13 @@ bool PostToForeignWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
                 CloseSimulatedWindow(window->key);
         }
         return true;
+    }
+    case Source::X11: {
+        uint64_t key = ForeignKeyForHandle(hwnd);
+        if (!key || !display::x11::ForeignWindowExists(key))
+            return false;
+        // Only a close request means something to another program's window.
+        return message != WM_CLOSE || display::x11::CloseForeignWindow(key);
     }
     case Source::None:
         break;

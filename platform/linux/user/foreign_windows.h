@@ -1,7 +1,6 @@
 // Other programs' top-level windows, seen through a source: the simulated system in tests; the
-// X server's client list once the X11 display provides it (add its case to each switch in
-// foreign_windows.cpp). Each window gets an HWND that is never reused; a window that has
-// vanished fails every call cleanly.
+// X server's windows (the window manager's client list) on the X11 display. Each window gets
+// an HWND that is never reused; a window that has vanished fails every call cleanly.
 #pragma once
 
 #include <cstdint>

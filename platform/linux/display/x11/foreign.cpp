@@ -1,0 +1,259 @@
+// Other programs' windows from the X server: which top-level windows there are (the window
+// manager's client list, plus the hidden windows of other processes of this layer, which a
+// second instance must find), what they are called, whether they show, their icons and
+// process ids, and the requests a program may make of them: activate, show or hide, close.
+// A window that vanishes on the way makes the call fail; the error it causes is ignored.
+#include "foreign.h"
+
+#include <algorithm>
+#include <set>
+#include <unistd.h>
+
+#include "../../common/text.h"
+#include "../../include/w32/user.h"
+#include "icons.h"
+#include "top_level.h"
+
+namespace display::x11 {
+
+namespace {
+
+Window XidOf(uint64_t id)
+{
+    return static_cast<Window>(id);
+}
+
+bool IsOwnProcess(unsigned long pid)
+{
+    return pid == static_cast<unsigned long>(getpid());
+}
+
+// The id of the process of this layer that made the window, or 0 for another program's.
+unsigned long LayerProcessOf(Window xid)
+{
+    unsigned long pid = 0;
+    return ReadCardinal(xid, Names().layerWindow, XA_CARDINAL, &pid) ? pid : 0;
+}
+
+bool HasState(Window xid, Atom state)
+{
+    std::vector<unsigned long> states;
+    if (!ReadCardinals(xid, Names().netWmState, XA_ATOM, &states, 64))
+        return false;
+    return std::find(states.begin(), states.end(), state) != states.end();
+}
+
+bool IsShowing(Window xid, const XWindowAttributes& attributes)
+{
+    return attributes.map_state == IsViewable && !HasState(xid, Names().netWmStateHidden);
+}
+
+bool Supports(Atom feature)
+{
+    std::vector<unsigned long> supported;
+    if (!ReadCardinals(Root(), Names().netSupported, XA_ATOM, &supported))
+        return false;
+    return std::find(supported.begin(), supported.end(), feature) != supported.end();
+}
+
+bool TakesProtocol(Window xid, Atom protocol)
+{
+    std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
+    Atom* protocols = nullptr;
+    int count = 0;
+    if (!XGetWMProtocols(Connection(), xid, &protocols, &count))
+        return false;
+    bool found = std::find(protocols, protocols + count, protocol) != protocols + count;
+    XFree(protocols);
+    return found;
+}
+
+// A request to the process of this layer that made the window.
+void SendLayerRequest(Window xid, Atom type, long value)
+{
+    std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = xid;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = value;
+    // No event mask: the event goes to the client that made the window.
+    XSendEvent(Connection(), xid, False, NoEventMask, &event);
+    XFlush(Connection());
+}
+
+// Without a window manager: the root's children that look like top-level windows.
+void AddRootChildren(bool withWindowManager, std::set<Window>* seen, std::vector<uint64_t>* ids)
+{
+    std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
+    Window rootReturn = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (!XQueryTree(Connection(), Root(), &rootReturn, &parent, &children, &count))
+        return;
+    for (unsigned int i = 0; i < count; ++i) {
+        Window child = children[i];
+        if (seen->count(child) || HandleOfXWindow(child))
+            continue;
+        unsigned long layerProcess = LayerProcessOf(child);
+        if (layerProcess && IsOwnProcess(layerProcess))
+            continue;
+        bool take = layerProcess != 0;
+        if (!take && !withWindowManager) {
+            XWindowAttributes attributes{};
+            take = WindowAttributes(child, &attributes) && !attributes.override_redirect &&
+                   attributes.map_state == IsViewable && attributes.c_class == InputOutput;
+        }
+        if (take) {
+            seen->insert(child);
+            ids->push_back(child);
+        }
+    }
+    if (children)
+        XFree(children);
+}
+
+}  // namespace
+
+std::vector<uint64_t> ForeignWindowIds()
+{
+    std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
+    std::vector<uint64_t> ids;
+    std::set<Window> seen;
+    bool withWindowManager = WindowManagerPresent();
+    std::vector<unsigned long> clients;
+    if (withWindowManager && ReadCardinals(Root(), Names().netClientList, XA_WINDOW, &clients)) {
+        for (unsigned long client : clients) {
+            Window xid = static_cast<Window>(client);
+            if (!xid || HandleOfXWindow(xid) || !seen.insert(xid).second)
+                continue;
+            ids.push_back(xid);
+        }
+    } else {
+        withWindowManager = false;
+    }
+    AddRootChildren(withWindowManager, &seen, &ids);
+    return ids;
+}
+
+bool ForeignWindowExists(uint64_t id)
+{
+    XWindowAttributes attributes{};
+    return !HandleOfXWindow(XidOf(id)) && WindowAttributes(XidOf(id), &attributes);
+}
+
+bool DescribeForeignWindow(uint64_t id, user::ForeignWindowFacts* facts)
+{
+    std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
+    Window xid = XidOf(id);
+    XWindowAttributes attributes{};
+    if (HandleOfXWindow(xid) || !WindowAttributes(xid, &attributes))
+        return false;
+    std::string title;
+    if (!ReadText(xid, Names().netWmName, &title))
+        ReadText(xid, XA_WM_NAME, &title);
+    facts->title = common::ToUtf16(title);
+    facts->className.clear();
+    XClassHint classHint{};
+    if (XGetClassHint(Connection(), xid, &classHint)) {
+        if (classHint.res_class)
+            facts->className = common::ToUtf16(classHint.res_class);
+        XFree(classHint.res_name);
+        XFree(classHint.res_class);
+    }
+    facts->visible = IsShowing(xid, attributes);
+    unsigned long pid = 0;
+    facts->processId = ReadCardinal(xid, Names().netWmPid, XA_CARDINAL, &pid) ? static_cast<uint32_t>(pid) : 0;
+    // Gone while we read: nothing of it counts.
+    return WindowAttributes(xid, &attributes);
+}
+
+bool ForeignWindowIcon(uint64_t id, int size, gdi::Icon* icon)
+{
+    std::vector<unsigned long> values;
+    // At most about 4 MB of images are read; larger sets are cut and their last image dropped.
+    return ReadCardinals(XidOf(id), Names().netWmIcon, XA_CARDINAL, &values, 1 << 20) &&
+           IconFromProperty(values, size, icon);
+}
+
+bool ShowForeignWindow(uint64_t id, int command, bool* wasVisible)
+{
+    std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
+    Window xid = XidOf(id);
+    XWindowAttributes attributes{};
+    if (HandleOfXWindow(xid) || !WindowAttributes(xid, &attributes))
+        return false;
+    *wasVisible = IsShowing(xid, attributes);
+    if (LayerProcessOf(xid)) {
+        SendLayerRequest(xid, Names().layerShowWindow, command);
+        return true;
+    }
+    Display* display = Connection();
+    switch (command) {
+    case SW_HIDE:
+        XWithdrawWindow(display, xid, ScreenNumber());
+        break;
+    case SW_MINIMIZE:
+    case SW_SHOWMINIMIZED:
+    case SW_SHOWMINNOACTIVE:
+        XIconifyWindow(display, xid, ScreenNumber());
+        break;
+    default:
+        XMapRaised(display, xid);
+        break;
+    }
+    XFlush(display);
+    return true;
+}
+
+bool ActivateForeignWindow(uint64_t id)
+{
+    std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
+    Window xid = XidOf(id);
+    XWindowAttributes attributes{};
+    if (HandleOfXWindow(xid) || !WindowAttributes(xid, &attributes))
+        return false;
+    if (LayerProcessOf(xid)) {
+        SendLayerRequest(xid, Names().layerSetForeground, 0);
+        return true;
+    }
+    if (WindowManagerPresent()) {
+        SendRootMessage(xid, Names().netActiveWindow, 2, static_cast<long>(LastEventTime()), 0);
+        return true;
+    }
+    XRaiseWindow(Connection(), xid);
+    XSetInputFocus(Connection(), xid, RevertToParent, CurrentTime);
+    XFlush(Connection());
+    return true;
+}
+
+bool CloseForeignWindow(uint64_t id)
+{
+    std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
+    Window xid = XidOf(id);
+    XWindowAttributes attributes{};
+    if (HandleOfXWindow(xid) || !WindowAttributes(xid, &attributes))
+        return false;
+    const Atoms& atoms = Names();
+    if (WindowManagerPresent() && Supports(atoms.netCloseWindow)) {
+        SendRootMessage(xid, atoms.netCloseWindow, static_cast<long>(LastEventTime()), 2);
+        return true;
+    }
+    if (TakesProtocol(xid, atoms.wmDeleteWindow)) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = xid;
+        event.xclient.message_type = atoms.wmProtocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(atoms.wmDeleteWindow);
+        event.xclient.data.l[1] = static_cast<long>(LastEventTime());
+        XSendEvent(Connection(), xid, False, NoEventMask, &event);
+        XFlush(Connection());
+    }
+    // A window that takes no close request keeps going, as one that ignores WM_CLOSE would.
+    return true;
+}
+
+}  // namespace display::x11

@@ -1,0 +1,17 @@
+// The program's tray icons in the desktop's notification area (the freedesktop system-tray
+// protocol with XEmbed), behind the shell family's tray record.
+#pragma once
+
+#include "connection.h"
+
+namespace display::x11 {
+
+// Makes the shell's tray use the X notification area: an add fails while no tray manager
+// owns the selection; each icon is a small window docked in the tray.
+void InstallSystemTray();
+
+// Handles events on the icons' windows, the tray manager's window and the root's MANAGER
+// message; false for any other event.
+bool HandleSystemTrayEvent(XEvent& event);
+
+}  // namespace display::x11

@@ -1,0 +1,192 @@
+// Events on the program's top-level windows: exposure repaints from the surface; pointer and
+// keys become the window manager's input in screen coordinates; focus becomes activation;
+// the window manager's close request becomes WM_CLOSE; and another process of this layer
+// asks for ShowWindow or SetForegroundWindow, which run here, on the window's own thread.
+#include <thread>
+
+#include "../../include/w32/user.h"
+#include "../../user/input.h"
+#include "../../user/message_queue.h"
+#include "../../user/window.h"
+#include "keyboard.h"
+#include "top_level.h"
+#include "x11.h"
+
+namespace display::x11 {
+
+namespace {
+
+// Runs a window manager call on the thread that owns the window, as the window's queue would.
+void RunOnWindowThread(HWND hwnd, const std::function<void()>& task)
+{
+    user::Window* window = user::WindowOf(hwnd);
+    if (!window)
+        return;
+    if (window->thread == std::this_thread::get_id())
+        task();
+    else
+        user::RunOnThread(window->thread, task);
+}
+
+POINT ScreenPoint(HWND hwnd, int x, int y)
+{
+    user::Window* window = user::WindowOf(hwnd);
+    // The layer's own idea of the window's place counts: it is where the program put it.
+    return window ? POINT{window->rect.left + x, window->rect.top + y} : POINT{x, y};
+}
+
+void PostPointer(HWND hwnd, user::InputKind kind, unsigned int button, int x, int y)
+{
+    user::InputEvent input;
+    input.kind = kind;
+    input.screen = ScreenPoint(hwnd, x, y);
+    input.topLevel = hwnd;
+    switch (button) {
+    case Button1:
+        input.button = user::MouseButton::Left;
+        break;
+    case Button2:
+        input.button = user::MouseButton::Middle;
+        break;
+    case Button3:
+        input.button = user::MouseButton::Right;
+        break;
+    default:
+        if (kind != user::InputKind::Move)
+            return;  // the wheel and further buttons have no messages here
+        break;
+    }
+    user::PostInput(input);
+}
+
+void PostKey(HWND hwnd, XKeyEvent& key)
+{
+    bool down = key.type == KeyPress;
+    KeySym unshifted = XLookupKeysym(&key, 0);
+    KeySym typed = NoSymbol;
+    char text[16];
+    XLookupString(&key, text, sizeof text, &typed, nullptr);
+    UINT virtualKey = VirtualKeyOf(unshifted);
+    if (virtualKey) {
+        user::InputEvent input;
+        input.kind = down ? user::InputKind::KeyDown : user::InputKind::KeyUp;
+        input.virtualKey = virtualKey;
+        input.topLevel = hwnd;
+        user::PostInput(input);
+        return;
+    }
+    // A key without a virtual key of its own types its character directly.
+    if (WCHAR character = ExtraCharacterOf(typed); down && character) {
+        user::InputEvent input;
+        input.kind = user::InputKind::Char;
+        input.character = character;
+        input.topLevel = hwnd;
+        user::PostInput(input);
+    }
+}
+
+// The enabled, visible window that `hwnd` owns, if any (the modal dialog of a disabled owner).
+HWND EnabledOwnedWindow(HWND hwnd)
+{
+    for (HWND candidate : user::TopLevelWindows()) {
+        user::Window* window = user::WindowOf(candidate);
+        if (window && window->owner == hwnd && window->IsVisibleFlag() && !window->IsDisabledFlag())
+            return candidate;
+    }
+    return nullptr;
+}
+
+void OnFocusIn(HWND hwnd, const XFocusChangeEvent& focus)
+{
+    if (focus.detail == NotifyPointer || focus.detail == NotifyPointerRoot || focus.detail == NotifyDetailNone)
+        return;
+    user::Window* window = user::WindowOf(hwnd);
+    if (!window || !window->IsVisibleFlag())
+        return;
+    if (window->IsDisabledFlag()) {
+        // The owner of a modal dialog passes the focus to the dialog, as a click on it would.
+        if (HWND dialog = EnabledOwnedWindow(hwnd)) {
+            RunOnWindowThread(dialog, [dialog] {
+                if (GetActiveWindow() != dialog)
+                    SetActiveWindow(dialog);
+            });
+            TopLevelActivated(dialog);
+        }
+        return;
+    }
+    RunOnWindowThread(hwnd, [hwnd] {
+        if (GetActiveWindow() != hwnd)
+            SetActiveWindow(hwnd);
+    });
+}
+
+void OnClientMessage(HWND hwnd, const XClientMessageEvent& message)
+{
+    const Atoms& atoms = Names();
+    if (message.format != 32)
+        return;
+    if (message.message_type == atoms.wmProtocols && static_cast<Atom>(message.data.l[0]) == atoms.wmDeleteWindow) {
+        user::Window* window = user::WindowOf(hwnd);
+        if (window && !window->IsDisabledFlag())
+            PostMessageW(hwnd, WM_CLOSE, 0, 0);
+        return;
+    }
+    if (message.message_type == atoms.layerShowWindow) {
+        long command = message.data.l[0];
+        if (command < SW_HIDE || command > SW_RESTORE + 2)
+            return;  // not a show command: ignored, as a bad request from outside must be
+        RunOnWindowThread(hwnd, [hwnd, command] { ShowWindow(hwnd, static_cast<int>(command)); });
+        return;
+    }
+    if (message.message_type == atoms.layerSetForeground)
+        RunOnWindowThread(hwnd, [hwnd] { SetForegroundWindow(hwnd); });
+}
+
+}  // namespace
+
+bool HandleTopLevelEvent(XEvent& event)
+{
+    HWND hwnd = HandleOfXWindow(event.xany.window);
+    if (!hwnd)
+        return false;
+    switch (event.type) {
+    case Expose: {
+        const XExposeEvent& expose = event.xexpose;
+        PutSurface(hwnd, RECT{expose.x, expose.y, expose.x + expose.width, expose.y + expose.height});
+        break;
+    }
+    case ButtonPress:
+    case ButtonRelease:
+        NoteEventTime(event.xbutton.time);
+        PostPointer(hwnd, event.type == ButtonPress ? user::InputKind::ButtonDown : user::InputKind::ButtonUp,
+                    event.xbutton.button, event.xbutton.x, event.xbutton.y);
+        break;
+    case MotionNotify: {
+        // Only the newest position of a run of motion counts.
+        {
+            std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
+            while (XCheckTypedWindowEvent(Connection(), event.xany.window, MotionNotify, &event)) {
+            }
+        }
+        NoteEventTime(event.xmotion.time);
+        PostPointer(hwnd, user::InputKind::Move, 0, event.xmotion.x, event.xmotion.y);
+        break;
+    }
+    case KeyPress:
+    case KeyRelease:
+        NoteEventTime(event.xkey.time);
+        PostKey(hwnd, event.xkey);
+        break;
+    case FocusIn:
+        OnFocusIn(hwnd, event.xfocus);
+        break;
+    case ClientMessage:
+        OnClientMessage(hwnd, event.xclient);
+        break;
+    default:
+        break;
+    }
+    return true;
+}
+
+}  // namespace display::x11
