@@ -299,6 +299,32 @@ TEST_F(KernelSimulated, ProcessesComeFromTheSimulatedTable)
     EXPECT_EQ(OpenProcess(0, FALSE, static_cast<DWORD>(getpid())), nullptr) << "real processes are not in the table";
 }
 
+// A test may move the clock while it holds the simulated system's lock, which a wait on a
+// simulated process needs to check its condition: neither may wait for the other.
+TEST_F(KernelSimulated, ClockMovedUnderTheSystemLockStillEndsAProcessWait)
+{
+    {
+        std::lock_guard<std::recursive_mutex> lock(sys::Simulated().mutex);
+        sys::SimulatedProcess process;
+        process.pid = 500;
+        sys::Simulated().processes = {process};
+    }
+    HANDLE process = OpenProcess(0, FALSE, 500);
+    ASSERT_NE(process, nullptr);
+    for (int round = 0; round < 20; ++round) {
+        uint64_t count = sys::UiBlockCount();
+        UiThreadCall wait([&] { return WaitForSingleObject(process, 100); });
+        ExpectBlockedAgain(count);
+        {
+            std::lock_guard<std::recursive_mutex> lock(sys::Simulated().mutex);
+            sys::AdvanceClock(50);
+            sys::AdvanceClock(50);
+        }
+        EXPECT_EQ(wait.Join(), static_cast<DWORD>(WAIT_TIMEOUT));
+    }
+    CloseHandle(process);
+}
+
 // Names are known only inside this process: a live process with the same name does not see it,
 // and this process does not see a live one's.
 TEST_F(KernelSimulated, MutexNamesStayInsideTheProcess)

@@ -501,13 +501,18 @@ TEST(KernelThread, KernelAndUserTimesSplitTheTotal)
         {"computing", SpinUntilStopped, 0.0, 0.3},
         {"in system calls",
          [](LPVOID parameter) -> DWORD {
+             // Reading /dev/zero: the kernel clears the buffer, the loop itself costs little.
              auto* control = static_cast<ThreadControl*>(parameter);
+             static char buffer[1 << 20];
+             int zero = open("/dev/zero", O_RDONLY | O_CLOEXEC);
              control->started = true;
              while (!control->stop.load())
-                 getppid();
+                 if (read(zero, buffer, sizeof buffer) <= 0)
+                     break;
+             close(zero);
              return 0;
          },
-         0.3, 1.0},
+         0.5, 1.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

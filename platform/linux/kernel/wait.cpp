@@ -1,9 +1,16 @@
-// WaitForSingleObject and Sleep, and the one wait loop behind them: every kernel wait shares
-// one lock and condition, woken by state changes and by moves of the scripted clock.
+// WaitForSingleObject and Sleep, and the one wait loop behind them. Every kernel wait sleeps on
+// one generation counter (a futex), which each state change and each move of the scripted
+// clock advances. No lock is held while a wait's condition is checked, so the condition may
+// take any lock of its own (the simulated system's, say) without an order to keep.
 #include "wait.h"
 
-#include <chrono>
-#include <condition_variable>
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <time.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
 #include <mutex>
 #include <thread>
 
@@ -18,22 +25,25 @@ namespace kernel {
 
 namespace {
 
-std::mutex& WaitMutex()
-{
-    static auto* mutex = new std::mutex();  // lives as long as the process: detached threads use it
-    return *mutex;
-}
+std::atomic<uint32_t> g_generation{0};
 
-std::condition_variable& WaitChanged()
+// Sleeps while the generation is still `seen`, at most `timeout` (null: no limit).
+void SleepWhileUnchanged(uint32_t seen, const timespec* timeout)
 {
-    static auto* changed = new std::condition_variable();
-    return *changed;
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&g_generation), FUTEX_WAIT_PRIVATE, seen, timeout, nullptr, 0);
 }
 
 void WatchScriptedClock()
 {
     static std::once_flag once;
     std::call_once(once, [] { sys::OnClockAdvanced(WakeWaiters); });
+}
+
+int64_t MonotonicNowNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
 }  // namespace
@@ -50,36 +60,35 @@ BlockingScope::~BlockingScope()
 
 void WakeWaiters()
 {
-    { std::lock_guard<std::mutex> lock(WaitMutex()); }
-    WaitChanged().notify_all();
+    ++g_generation;
+    syscall(SYS_futex, reinterpret_cast<uint32_t*>(&g_generation), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs)
 {
-    std::unique_lock<std::mutex> lock(WaitMutex());
-    if (sys::IsSimulated()) {
+    const bool scripted = sys::IsSimulated();
+    if (scripted)
         WatchScriptedClock();
-        const uint64_t start = sys::NowMs();
-        for (;;) {
-            if (done())
-                return true;
-            if (timeoutMs != INFINITE && sys::NowMs() - start >= timeoutMs)
-                return false;
-            BlockingScope blocking;
-            WaitChanged().wait(lock);
-        }
-    }
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    const uint64_t scriptedStart = scripted ? sys::NowMs() : 0;
+    const int64_t deadlineNs = MonotonicNowNs() + static_cast<int64_t>(timeoutMs) * 1000000;
     for (;;) {
+        // Read before the check: a change after it moves the generation and ends the sleep.
+        const uint32_t seen = g_generation.load();
         if (done())
             return true;
-        if (timeoutMs != INFINITE && std::chrono::steady_clock::now() >= deadline)
+        if (timeoutMs != INFINITE && scripted && sys::NowMs() - scriptedStart >= timeoutMs)
             return false;
+        if (timeoutMs == INFINITE || scripted) {
+            BlockingScope blocking;
+            SleepWhileUnchanged(seen, nullptr);
+            continue;
+        }
+        const int64_t leftNs = deadlineNs - MonotonicNowNs();
+        if (leftNs <= 0)
+            return false;
+        const timespec left{static_cast<time_t>(leftNs / 1000000000), static_cast<long>(leftNs % 1000000000)};
         BlockingScope blocking;
-        if (timeoutMs == INFINITE)
-            WaitChanged().wait(lock);
-        else
-            WaitChanged().wait_until(lock, deadline);
+        SleepWhileUnchanged(seen, &left);
     }
 }
 

@@ -9,8 +9,8 @@
 namespace kernel {
 
 // Blocks until `done()` holds or `timeoutMs` milliseconds pass (INFINITE: no limit). True when
-// `done()` held. `done` is checked under the waits' lock, so a change announced by WakeWaiters
-// after it is never missed.
+// `done()` held. A change announced by WakeWaiters after a check of `done` is never missed;
+// `done` runs with no lock of the waits held.
 bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs);
 
 // Call after a change that may end a wait (a thread ended, a process was terminated).
