@@ -19,6 +19,8 @@ target_link_libraries(kernel_child PRIVATE kernel_test_layer)
 # The live system.
 add_executable(kernel_tests
     ${CMAKE_CURRENT_LIST_DIR}/kernel_thread_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/kernel_priority_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/kernel_times_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kernel_wait_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kernel_process_test.cpp
     ${CMAKE_CURRENT_LIST_DIR}/kernel_mutex_test.cpp

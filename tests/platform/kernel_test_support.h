@@ -3,9 +3,12 @@
 #pragma once
 
 #include <fcntl.h>
+#include <pthread.h>
+#include <sched.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -75,6 +78,92 @@ inline DWORD WINAPI WaitUntilStopped(LPVOID parameter)
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     return control->exitCode;
 }
+
+// A thread made by CreateThread that runs `routine` with a fresh control block; stopped and
+// closed at the end of the test.
+struct TestThread {
+    explicit TestThread(LPTHREAD_START_ROUTINE routine, DWORD flags = 0)
+    {
+        handle = CreateThread(nullptr, 0, routine, &control, flags, &id);
+    }
+    ~TestThread()
+    {
+        control.stop = true;
+        if (handle) {
+            DWORD previous;
+            do
+                previous = ResumeThread(handle);
+            while (previous > 1 && previous != static_cast<DWORD>(-1));
+            WaitForSingleObject(handle, 10000);
+            CloseHandle(handle);
+        }
+    }
+    ThreadControl control;
+    DWORD id = 0;
+    HANDLE handle = nullptr;
+};
+
+inline void Spend(int milliseconds)
+{
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+}
+
+inline uint64_t ClockNs(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return static_cast<uint64_t>(now.tv_sec) * 1000000000u + static_cast<uint64_t>(now.tv_nsec);
+}
+
+// The first CPU this process may run on, or -1.
+inline int FirstAllowedCpu()
+{
+    cpu_set_t allowed;
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0)
+        return -1;
+    for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+        if (CPU_ISSET(cpu, &allowed))
+            return cpu;
+    return -1;
+}
+
+// Keeps thread `tid` (0: the caller) on one CPU.
+inline bool PinToCpu(pid_t tid, int cpu)
+{
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    return sched_setaffinity(tid, sizeof one, &one) == 0;
+}
+
+// A normal-priority thread that keeps one CPU busy until stopped.
+class BusyThread {
+public:
+    explicit BusyThread(int cpu)
+        : thread_([this, cpu] {
+              PinToCpu(0, cpu);
+              while (!stop_.load(std::memory_order_relaxed)) {
+              }
+          })
+    {
+        pthread_getcpuclockid(thread_.native_handle(), &clock_);
+    }
+    ~BusyThread() { Stop(); }
+
+    uint64_t Cpu100ns() const { return ClockNs(clock_) / 100; }
+
+    void Stop()
+    {
+        stop_ = true;
+        if (thread_.joinable())
+            thread_.join();
+    }
+
+private:
+    std::atomic<bool> stop_{false};
+    clockid_t clock_{};
+    std::thread thread_;
+};
 
 // A child process started from a program path, with its standard input and output on pipes.
 class ChildProcess {
