@@ -281,6 +281,22 @@ size_t BytesAvailableAt(const void* pointer)
     return 0;
 }
 
+bool ResourceBytesAt(const void* pointer, size_t* available)
+{
+    auto* wanted = static_cast<const uint8_t*>(pointer);
+    if (wanted == nullptr)
+        return false;
+    Registry& registry = Modules();
+    std::lock_guard<std::mutex> lock(registry.mutex);
+    for (const auto& module : registry.modules)
+        for (const ResourceEntry& entry : module->entries)
+            if (wanted >= entry.data && wanted <= entry.data + entry.size) {
+                *available = static_cast<size_t>(entry.data + entry.size - wanted);
+                return true;
+            }
+    return false;
+}
+
 }  // namespace resource
 
 using resource::FindEntry;

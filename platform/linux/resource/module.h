@@ -28,6 +28,9 @@ bool CloseModule(HINSTANCE module);
 // For a pointer into a loaded resource, the bytes from there to the end of that resource; 0
 // when the pointer lies in no known resource. Parsers use it to never read past a resource.
 size_t BytesAvailableAt(const void* pointer);
+// The same, telling apart a pointer into (or just past the end of) a loaded resource, whose
+// bytes may be 0, from one into no resource at all.
+bool ResourceBytesAt(const void* pointer, size_t* available);
 
 }  // namespace resource
 

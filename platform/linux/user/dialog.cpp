@@ -64,9 +64,12 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void* dialogTemplate, HW
         Fail(ERROR_INVALID_PARAMETER);
         return nullptr;
     }
-    size_t available = resource::BytesAvailableAt(dialogTemplate);
+    // A template in a resource is read no further than the resource; other memory is the
+    // caller's to vouch for.
+    size_t available = SIZE_MAX;
+    resource::ResourceBytesAt(dialogTemplate, &available);
     DialogTemplate parsed;
-    if (!ParseDialogTemplate(dialogTemplate, available ? available : SIZE_MAX, &parsed)) {
+    if (!ParseDialogTemplate(dialogTemplate, available, &parsed)) {
         Fail(ERROR_INVALID_DATA);
         return nullptr;
     }
