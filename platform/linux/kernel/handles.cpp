@@ -1,4 +1,5 @@
-// The process-wide table of kernel handles and CloseHandle.
+// The process-wide table of kernel handles, CloseHandle, and the failure injection every
+// kernel call asks first.
 #include "handles.h"
 
 #include "../common/handle_table.h"
@@ -45,14 +46,20 @@ std::shared_ptr<KernelObject> FindObject(HANDLE handle, ObjectKind kind)
     return object;
 }
 
+bool FailsByInjection(std::string_view call, DWORD error, long long argument)
+{
+    if (!sys::ShouldFail(call, argument))
+        return false;
+    SetLastError(error);
+    return true;
+}
+
 }  // namespace kernel
 
 extern "C" BOOL WINAPI CloseHandle(HANDLE hObject)
 {
-    if (sys::ShouldFail("CloseHandle")) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (kernel::FailsByInjection("CloseHandle", ERROR_INVALID_HANDLE))
         return FALSE;
-    }
     // The object itself goes when the last holder lets go: a running thread keeps its own.
     if (!kernel::Table().Remove(reinterpret_cast<uintptr_t>(hObject))) {
         SetLastError(ERROR_INVALID_HANDLE);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "../include/w32/kernel.h"
 
@@ -30,6 +31,10 @@ std::shared_ptr<KernelObject> FindObject(HANDLE handle, ObjectKind kind);
 
 // The object behind `handle` whatever its kind; null (and ERROR_INVALID_HANDLE) when none.
 std::shared_ptr<KernelObject> FindAnyObject(HANDLE handle);
+
+// True, with `error` as the last error, when the simulated system makes `call` (with
+// `argument`) fail now. Every kernel call that can fail asks this first.
+bool FailsByInjection(std::string_view call, DWORD error, long long argument = 0);
 
 template <typename Object>
 std::shared_ptr<Object> FindObject(HANDLE handle)

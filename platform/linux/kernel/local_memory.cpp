@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "../include/w32/kernel.h"
-#include "../system/simulated.h"
+#include "handles.h"
 
 namespace {
 
@@ -15,10 +15,8 @@ constexpr SIZE_T kLargestBlock = SIZE_T(1) << 40;
 
 extern "C" HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes)
 {
-    if (sys::ShouldFail("LocalAlloc", static_cast<long long>(uBytes))) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    if (kernel::FailsByInjection("LocalAlloc", ERROR_NOT_ENOUGH_MEMORY, static_cast<long long>(uBytes)))
         return nullptr;
-    }
     if ((uFlags & ~static_cast<UINT>(LMEM_FIXED | LMEM_ZEROINIT)) != 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;

@@ -110,10 +110,8 @@ struct Mutex : KernelObject {
 extern "C" HANDLE WINAPI CreateMutexW(LPSECURITY_ATTRIBUTES lpMutexAttributes, BOOL bInitialOwner, LPCWSTR lpName)
 {
     using namespace kernel;
-    if (sys::ShouldFail("CreateMutexW")) {
-        SetLastError(ERROR_ACCESS_DENIED);
+    if (kernel::FailsByInjection("CreateMutexW", ERROR_ACCESS_DENIED))
         return nullptr;
-    }
     if (!lpName) {
         SetLastError(ERROR_SUCCESS);
         return AddHandle(std::make_shared<Mutex>(std::u16string(), false));

@@ -88,10 +88,8 @@ DWORD WaitForProcess(Process& process, DWORD timeoutMs)
 extern "C" HANDLE WINAPI OpenProcess(DWORD dwDesiredAccess, BOOL bInheritHandle, DWORD dwProcessId)
 {
     using namespace kernel;
-    if (sys::ShouldFail("OpenProcess", dwProcessId)) {
-        SetLastError(ERROR_ACCESS_DENIED);
+    if (kernel::FailsByInjection("OpenProcess", ERROR_ACCESS_DENIED, dwProcessId))
         return nullptr;
-    }
     if (dwProcessId == 0) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -116,10 +114,8 @@ extern "C" HANDLE WINAPI OpenProcess(DWORD dwDesiredAccess, BOOL bInheritHandle,
 extern "C" BOOL WINAPI TerminateProcess(HANDLE hProcess, UINT uExitCode)
 {
     using namespace kernel;
-    if (sys::ShouldFail("TerminateProcess")) {
-        SetLastError(ERROR_ACCESS_DENIED);
+    if (kernel::FailsByInjection("TerminateProcess", ERROR_ACCESS_DENIED))
         return FALSE;
-    }
     std::shared_ptr<Process> process = FindObject<Process>(hProcess);
     if (!process)
         return FALSE;
@@ -153,10 +149,8 @@ extern "C" BOOL WINAPI TerminateProcess(HANDLE hProcess, UINT uExitCode)
 extern "C" BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode)
 {
     using namespace kernel;
-    if (sys::ShouldFail("GetExitCodeProcess")) {
-        SetLastError(ERROR_ACCESS_DENIED);
+    if (kernel::FailsByInjection("GetExitCodeProcess", ERROR_ACCESS_DENIED))
         return FALSE;
-    }
     std::shared_ptr<Process> process = FindObject<Process>(hProcess);
     if (!process)
         return FALSE;

@@ -83,10 +83,8 @@ extern "C" HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, 
                                       DWORD dwCreationFlags, LPDWORD lpThreadId)
 {
     using namespace kernel;
-    if (sys::ShouldFail("CreateThread")) {
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+    if (kernel::FailsByInjection("CreateThread", ERROR_NOT_ENOUGH_MEMORY))
         return nullptr;
-    }
     if (!lpStartAddress) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return nullptr;
@@ -127,10 +125,8 @@ extern "C" HANDLE WINAPI CreateThread(LPSECURITY_ATTRIBUTES lpThreadAttributes, 
 
 extern "C" BOOL WINAPI GetExitCodeThread(HANDLE hThread, LPDWORD lpExitCode)
 {
-    if (sys::ShouldFail("GetExitCodeThread")) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (kernel::FailsByInjection("GetExitCodeThread", ERROR_INVALID_HANDLE))
         return FALSE;
-    }
     std::shared_ptr<kernel::Thread> thread = kernel::FindObject<kernel::Thread>(hThread);
     if (!thread)
         return FALSE;

@@ -3,7 +3,6 @@
 #include <sched.h>
 #include <sys/resource.h>
 
-#include "../system/simulated.h"
 #include "thread.h"
 
 namespace kernel {
@@ -34,10 +33,8 @@ bool ApplyPriority(pid_t tid, int priority)
 extern "C" BOOL WINAPI SetThreadPriority(HANDLE hThread, int nPriority)
 {
     using namespace kernel;
-    if (sys::ShouldFail("SetThreadPriority")) {
-        SetLastError(ERROR_ACCESS_DENIED);
+    if (kernel::FailsByInjection("SetThreadPriority", ERROR_ACCESS_DENIED))
         return FALSE;
-    }
     std::shared_ptr<Thread> thread = FindObject<Thread>(hThread);
     if (!thread)
         return FALSE;

@@ -13,7 +13,6 @@
 #include <cstring>
 #include <mutex>
 
-#include "../system/simulated.h"
 #include "thread.h"
 
 namespace kernel {
@@ -156,10 +155,8 @@ void AcceptSuspensionSignal()
 extern "C" DWORD WINAPI SuspendThread(HANDLE hThread)
 {
     using namespace kernel;
-    if (sys::ShouldFail("SuspendThread")) {
-        SetLastError(ERROR_ACCESS_DENIED);
+    if (kernel::FailsByInjection("SuspendThread", ERROR_ACCESS_DENIED))
         return static_cast<DWORD>(-1);
-    }
     std::shared_ptr<Thread> thread = FindObject<Thread>(hThread);
     if (!thread)
         return static_cast<DWORD>(-1);
@@ -206,10 +203,8 @@ extern "C" DWORD WINAPI SuspendThread(HANDLE hThread)
 extern "C" DWORD WINAPI ResumeThread(HANDLE hThread)
 {
     using namespace kernel;
-    if (sys::ShouldFail("ResumeThread")) {
-        SetLastError(ERROR_ACCESS_DENIED);
+    if (kernel::FailsByInjection("ResumeThread", ERROR_ACCESS_DENIED))
         return static_cast<DWORD>(-1);
-    }
     std::shared_ptr<Thread> thread = FindObject<Thread>(hThread);
     if (!thread)
         return static_cast<DWORD>(-1);

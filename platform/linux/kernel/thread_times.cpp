@@ -129,10 +129,8 @@ extern "C" BOOL WINAPI GetThreadTimes(HANDLE hThread, LPFILETIME lpCreationTime,
                                       LPFILETIME lpKernelTime, LPFILETIME lpUserTime)
 {
     using namespace kernel;
-    if (sys::ShouldFail("GetThreadTimes")) {
-        SetLastError(ERROR_ACCESS_DENIED);
+    if (kernel::FailsByInjection("GetThreadTimes", ERROR_ACCESS_DENIED))
         return FALSE;
-    }
     std::shared_ptr<Thread> thread = FindObject<Thread>(hThread);
     if (!thread)
         return FALSE;

@@ -96,10 +96,8 @@ bool WaitUntil(const std::function<bool()>& done, DWORD timeoutMs)
 
 extern "C" DWORD WINAPI WaitForSingleObject(HANDLE hHandle, DWORD dwMilliseconds)
 {
-    if (sys::ShouldFail("WaitForSingleObject")) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    if (kernel::FailsByInjection("WaitForSingleObject", ERROR_INVALID_HANDLE))
         return WAIT_FAILED;
-    }
     std::shared_ptr<kernel::KernelObject> object = kernel::FindAnyObject(hHandle);
     if (!object)
         return WAIT_FAILED;
