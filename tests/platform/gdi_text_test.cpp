@@ -50,7 +50,7 @@ TEST(GdiFonts, TemplateFacesMapToInstalledFaces)
         {u"Tahoma", FW_NORMAL, "DejaVuSans.ttf"},
         {u"MS Sans Serif", FW_NORMAL, "DejaVuSans.ttf"},
         {u"MS Sans Serif", FW_BOLD, "DejaVuSans-Bold"},
-        {u"System", FW_NORMAL, "DejaVuSans-Bold"},  // the system font is always bold
+        {u"System", FW_NORMAL, "DejaVuSansCondensed-Bold"},  // the system font is always bold
         {u"DejaVu Sans Mono", FW_NORMAL, "DejaVuSansMono"},  // other names through fontconfig
     };
     for (const Case& c : cases) {

@@ -119,7 +119,7 @@ std::string MappedFamily(std::u16string_view face)
         const char* family;
     };
     static const Mapping mappings[] = {
-        {u"System", "DejaVu Sans"},
+        {u"System", "DejaVu Sans Condensed"},  // bold and narrow, as a handheld's system font
         {u"\uFF2D\uFF33 \uFF30\u30B4\u30B7\u30C3\u30AF", "IPAPGothic"},  // the full-width MS PGothic
         {u"MS PGothic", "IPAPGothic"},
         {u"MS UI Gothic", "IPAPGothic"},
