@@ -184,13 +184,15 @@ bool SelectOnly(HWND hwnd, int row)
     ListViewInfo* info = InfoOf(hwnd);
     if (!info)
         return false;
+    constexpr UINT kBoth = LVIS_SELECTED | LVIS_FOCUSED;
     uint64_t keep = ValidRow(info, static_cast<WPARAM>(row)) ? info->rows[static_cast<size_t>(row)].serial : 0;
-    for (uint64_t other : SerialsWithState(info, LVIS_SELECTED, keep))
-        if (!ApplyRowState(hwnd, other, 0, LVIS_SELECTED))
+    // Rows that had the selection or the focus lose both, one notice each; a click on no row
+    // leaves the focus where it was.
+    UINT losing = keep ? kBoth : static_cast<UINT>(LVIS_SELECTED);
+    for (uint64_t other : SerialsWithState(info, losing, keep))
+        if (!ApplyRowState(hwnd, other, 0, losing))
             return false;
-    if (!keep)
-        return true;
-    return ChangeRowState(hwnd, row, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+    return keep ? ApplyRowState(hwnd, keep, kBoth, kBoth) : true;
 }
 
 int FocusedRow(const ListViewInfo* info)
