@@ -494,6 +494,8 @@ TEST_F(DialogTest, CentredDialogsSitInTheMiddleOfTheWorkArea)
         EXPECT_EQ(rc.left, workArea.left + (workArea.right - workArea.left - width) / 2);
         EXPECT_EQ(rc.top, workArea.top + (workArea.bottom - workArea.top - height) / 2);
     }
+    std::lock_guard<std::recursive_mutex> lock(sys::Simulated().mutex);
+    sys::Simulated().workArea = RECT{0, 0, 240, 294};
 }
 
 }  // namespace
