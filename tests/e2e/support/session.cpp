@@ -1,0 +1,331 @@
+// The test's X session: Xvfb picks a free display number itself (-displayfd), so sessions run
+// side by side; openbox and tint2 are started in it and waited for by what they set on the
+// root window. Children are spawned with posix_spawnp and always stopped at the end.
+#include "session.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "x_view.h"
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+int IgnoreProtocolError(Display*, XErrorEvent*)
+{
+    return 0;  // windows of the programs under test come and go
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings)
+{
+    std::vector<char*> pointers;
+    for (std::string& text : strings)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
+// The environment with `extra` ("NAME=value") put over it.
+std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra)
+{
+    std::vector<std::string> merged;
+    for (char** entry = environ; *entry; ++entry) {
+        std::string text(*entry);
+        std::string name = text.substr(0, text.find('='));
+        bool replaced = false;
+        for (const std::string& over : extra)
+            if (over.substr(0, over.find('=')) == name)
+                replaced = true;
+        if (!replaced)
+            merged.push_back(text);
+    }
+    merged.insert(merged.end(), extra.begin(), extra.end());
+    return merged;
+}
+
+pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
+            const std::string& outputPath, int passFd = -1, int passAs = -1)
+{
+    std::vector<std::string> arguments = argv;
+    std::vector<std::string> environment = MergedEnvironment(extraEnvironment);
+    std::vector<char*> argumentPointers = Pointers(arguments);
+    std::vector<char*> environmentPointers = Pointers(environment);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    std::string output = outputPath.empty() ? "/dev/null" : outputPath;
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    if (passFd >= 0)
+        posix_spawn_file_actions_adddup2(&actions, passFd, passAs);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    // A fresh signal mask and default dispositions, whatever the test runner set.
+    sigset_t none;
+    sigemptyset(&none);
+    sigset_t all;
+    sigfillset(&all);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setsigdefault(&attributes, &all);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = -1;
+    if (posix_spawnp(&pid, arguments[0].c_str(), &actions, &attributes, argumentPointers.data(),
+                     environmentPointers.data()) != 0)
+        pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    return pid;
+}
+
+}  // namespace
+
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+{
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        if (condition())
+            return true;
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+Child::Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
+             const std::string& outputPath)
+    : pid_(Spawn(argv, extraEnvironment, outputPath))
+{
+}
+
+Child Child::Adopt(pid_t pid)
+{
+    Child child;
+    child.pid_ = pid;
+    return child;
+}
+
+Child::~Child()
+{
+    Stop();
+}
+
+Child::Child(Child&& other) noexcept : pid_(other.pid_), status_(other.status_)
+{
+    other.pid_ = -1;
+    other.status_.reset();
+}
+
+Child& Child::operator=(Child&& other) noexcept
+{
+    if (this != &other) {
+        Stop();
+        pid_ = other.pid_;
+        status_ = other.status_;
+        other.pid_ = -1;
+        other.status_.reset();
+    }
+    return *this;
+}
+
+bool Child::Reap(bool block)
+{
+    if (pid_ <= 0 || status_)
+        return true;
+    int status = 0;
+    pid_t done = waitpid(pid_, &status, block ? 0 : WNOHANG);
+    if (done != pid_)
+        return false;
+    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
+}
+
+bool Child::Running()
+{
+    return pid_ > 0 && !Reap(false);
+}
+
+std::optional<int> Child::WaitForExit(std::chrono::milliseconds limit)
+{
+    if (pid_ <= 0)
+        return std::nullopt;
+    WaitUntil([this] { return Reap(false); }, limit);
+    return status_;
+}
+
+void Child::Stop()
+{
+    if (pid_ <= 0 || status_)
+        return;
+    kill(pid_, SIGTERM);
+    if (!WaitForExit(5s)) {
+        kill(pid_, SIGKILL);
+        Reap(true);
+    }
+}
+
+XSession::XSession(SessionOptions options)
+{
+    XSetErrorHandler(IgnoreProtocolError);
+    if (!StartServer())
+        return;
+    if (options.windowManager && !StartWindowManager())
+        return;
+    if (options.tray && !StartTray())
+        failure_ = "the tray (tint2) did not take the system-tray selection";
+}
+
+XSession::~XSession()
+{
+    tray_.Stop();
+    windowManager_.Stop();
+    if (display_)
+        XCloseDisplay(display_);
+    server_.Stop();
+    if (!trayConfig_.empty())
+        std::remove(trayConfig_.c_str());
+}
+
+bool XSession::StartServer()
+{
+    int pipeFds[2];
+    if (pipe2(pipeFds, O_CLOEXEC) != 0) {
+        failure_ = "no pipe for Xvfb";
+        return false;
+    }
+    // Xvfb writes the display number it found free to descriptor 3 once it takes connections.
+    pid_t pid = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"}, {}, "",
+                      pipeFds[1], 3);
+    close(pipeFds[1]);
+    server_ = Child::Adopt(pid);
+    if (pid <= 0) {
+        close(pipeFds[0]);
+        failure_ = "Xvfb could not be started";
+        return false;
+    }
+    std::string number;
+    auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+        pollfd fd{pipeFds[0], POLLIN, 0};
+        if (poll(&fd, 1, 100) > 0) {
+            char buffer[32];
+            ssize_t got = read(pipeFds[0], buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            number.append(buffer, static_cast<size_t>(got));
+        }
+    }
+    close(pipeFds[0]);
+    if (number.find('\n') == std::string::npos) {
+        failure_ = "Xvfb did not report a display number";
+        return false;
+    }
+    name_ = ":" + number.substr(0, number.find('\n'));
+    display_ = XOpenDisplay(name_.c_str());
+    if (!display_) {
+        failure_ = "cannot connect to Xvfb at " + name_;
+        return false;
+    }
+    return true;
+}
+
+bool XSession::StartWindowManager()
+{
+    windowManager_ = Start({"openbox", "--sm-disable"});
+    if (!WaitUntil([this] { return WindowManagerRunning(display_); })) {
+        failure_ = "the window manager (openbox) did not start";
+        return false;
+    }
+    return true;
+}
+
+bool XSession::StartTray()
+{
+    if (trayConfig_.empty()) {
+        // A panel along the bottom with a task bar and a system tray of 24-pixel icons.
+        char path[] = "/tmp/e2e-tint2rc-XXXXXX";
+        int fd = mkstemp(path);
+        if (fd < 0)
+            return false;
+        close(fd);
+        trayConfig_ = path;
+        std::ofstream config(trayConfig_);
+        config << "panel_items = TS\n"
+                  "panel_size = 100% 30\n"
+                  "panel_position = bottom center horizontal\n"
+                  "panel_layer = top\n"
+                  "strut_policy = follow_size\n"
+                  "panel_background_id = 0\n"
+                  "systray_padding = 2 3 2\n"
+                  "systray_icon_size = 24\n"
+                  "systray_sort = ascending\n"
+                  "taskbar_mode = single_desktop\n";
+    }
+    tray_ = Start({"tint2", "-c", trayConfig_});
+    return WaitUntil([this] { return TrayManager(display_) != 0; });
+}
+
+void XSession::StopTray()
+{
+    tray_.Stop();
+    WaitUntil([this] { return TrayManager(display_) == 0; });
+}
+
+bool XSession::TrayRunning() const
+{
+    return TrayManager(display_) != 0;
+}
+
+std::vector<std::string> XSession::Environment() const
+{
+    return {"DISPLAY=" + name_};
+}
+
+Child XSession::Start(const std::vector<std::string>& argv, const std::string& outputPath) const
+{
+    return Child(argv, Environment(), outputPath);
+}
+
+bool XSession::Click(int x, int y, int button) const
+{
+    Child xdotool = Start({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y), "click",
+                           std::to_string(button)});
+    return xdotool.WaitForExit() == 0;
+}
+
+bool XSession::Key(const std::string& keys) const
+{
+    Child xdotool = Start({"xdotool", "key", keys});
+    return xdotool.WaitForExit() == 0;
+}
+
+std::string XSession::SaveScreenshot(const std::string& name) const
+{
+    std::string path = ArtifactDirectory() + "/" + name + ".png";
+    return Capture(display_).SavePng(path) ? path : std::string();
+}
+
+std::string ArtifactDirectory()
+{
+    const char* chosen = std::getenv("W32_TEST_ARTIFACTS");
+    std::string directory = chosen && *chosen ? chosen : "build/artifacts";
+    std::error_code ignored;
+    std::filesystem::create_directories(directory, ignored);
+    return directory;
+}
+
+}  // namespace e2e

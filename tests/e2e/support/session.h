@@ -1,0 +1,105 @@
+// An X session of a test's own: Xvfb on a free display number, a window manager (openbox) and
+// a system tray (tint2), child processes started in it, input through xdotool, and waits for
+// conditions with real-time limits.
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <X11/Xlib.h>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+
+// Polls `condition` until it holds or `limit` of real time passes; true when it held.
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 15s);
+
+// A child process; stopped (SIGTERM, then SIGKILL) when the object goes.
+class Child {
+public:
+    Child() = default;
+    // Starts argv[0] (searched in PATH) with the environment plus `extraEnvironment`
+    // ("NAME=value"); stdout and stderr go to `outputPath`, or to /dev/null when empty.
+    Child(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
+          const std::string& outputPath = "");
+    ~Child();
+    Child(Child&& other) noexcept;
+    Child& operator=(Child&& other) noexcept;
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    // Takes charge of a process this test spawned by other means.
+    static Child Adopt(pid_t pid);
+
+    bool Started() const { return pid_ > 0; }
+    pid_t Pid() const { return pid_; }
+    bool Running();
+    // The exit status (128 + signal for a killed process) once it has ended within `limit`.
+    std::optional<int> WaitForExit(std::chrono::milliseconds limit = 15s);
+    void Stop();
+
+private:
+    bool Reap(bool block);
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+};
+
+struct SessionOptions {
+    bool windowManager = true;
+    bool tray = true;
+    int width = 640;
+    int height = 480;
+};
+
+class XSession {
+public:
+    explicit XSession(SessionOptions options = {});
+    ~XSession();
+    XSession(const XSession&) = delete;
+    XSession& operator=(const XSession&) = delete;
+
+    // False (with the reason in Failure()) when Xvfb, the window manager or the tray did not come up.
+    bool Ready() const { return failure_.empty(); }
+    const std::string& Failure() const { return failure_; }
+
+    const std::string& DisplayName() const { return name_; }
+    // The test's own connection, for reading what the server shows.
+    Display* Connection() const { return display_; }
+    // DISPLAY=... and what the children of the session share.
+    std::vector<std::string> Environment() const;
+
+    Child Start(const std::vector<std::string>& argv, const std::string& outputPath = "") const;
+
+    bool StartTray();
+    void StopTray();
+    bool TrayRunning() const;
+
+    // Input as a person gives it, through the XTEST extension (xdotool).
+    bool Click(int x, int y, int button = 1) const;
+    bool Key(const std::string& keys) const;
+
+    // Saves the whole screen as PNG under the artefact folder; returns the path.
+    std::string SaveScreenshot(const std::string& name) const;
+
+private:
+    bool StartServer();
+    bool StartWindowManager();
+    std::string name_;
+    std::string failure_;
+    Display* display_ = nullptr;
+    Child server_;
+    Child windowManager_;
+    Child tray_;
+    std::string trayConfig_;
+};
+
+// Where artefacts go: $W32_TEST_ARTIFACTS, else build/artifacts below the working directory.
+std::string ArtifactDirectory();
+
+}  // namespace e2e
