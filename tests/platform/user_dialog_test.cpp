@@ -55,6 +55,10 @@ INT_PTR CALLBACK RecordingDialog(HWND hDlg, UINT message, WPARAM wParam, LPARAM 
         ++g_record.helps;
         g_record.help = *reinterpret_cast<const HELPINFO*>(lParam);
         return TRUE;
+    case WM_NOTIFY:
+        // Answers through DWLP_MSGRESULT, as dialog procedures must.
+        SetWindowLongPtrW(hDlg, DWLP_MSGRESULT, 1234);
+        return TRUE;
     case WM_CLOSE:
         if (!g_handleClose)
             return FALSE;
@@ -304,6 +308,26 @@ TEST_F(DialogTest, CloseButtonOfAPlainWindowDestroysIt)
     HWND window = run.OnUi([] { return MakeWindow(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 0, 0, 120, 80); });
     run.ClickCaptionButton(window, HTCLOSE);
     EXPECT_FALSE(IsWindow(window));
+}
+
+TEST_F(DialogTest, AnswersComeFromDwlpMsgResultAndUnhandledMessagesGetTheDefaults)
+{
+    TemplateBuilder builder(WS_POPUP | WS_CAPTION | WS_VISIBLE, 0, 0, 0, 100, 50, u"Answers");
+    HWND dialog = run.OnUi([&] { return CreateDialogIndirectParamW(nullptr, builder.Template(), owner, RecordingDialog, 0); });
+    ASSERT_NE(dialog, nullptr);
+    NMHDR header{owner, 1, 0};
+    EXPECT_EQ(SendMessageW(dialog, WM_NOTIFY, 1, reinterpret_cast<LPARAM>(&header)), 1234);
+    // Left to the defaults: the text, and the button-face brush for the dialog's background.
+    EXPECT_EQ(GetWindowTextLengthW(dialog), 7);
+    LRESULT brush = run.OnUi([&] {
+        HDC hdc = GetDC(dialog);
+        LRESULT answer = SendMessageW(dialog, WM_CTLCOLORDLG, reinterpret_cast<WPARAM>(hdc), reinterpret_cast<LPARAM>(dialog));
+        ReleaseDC(dialog, hdc);
+        return answer;
+    });
+    EXPECT_EQ(reinterpret_cast<HBRUSH>(brush), GetSysColorBrush(COLOR_BTNFACE));
+    run.Settle();
+    EXPECT_EQ(run.Pixel(dialog, 10, 10), GetSysColor(COLOR_BTNFACE));
 }
 
 TEST_F(DialogTest, ControlsComeByClassNameInAnyCaseOrByOrdinal)
