@@ -254,10 +254,17 @@ bool TakeInputMessage(std::thread::id thread, HWND filter, UINT first, UINT last
     return false;
 }
 
-bool InputWaiting()
+bool InputWaitingFor(std::thread::id thread)
 {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    return !g_raw.empty();
+    InputEvent event;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (g_raw.empty())
+            return false;
+        event = g_raw.front();
+    }
+    Window* topLevel = TopLevelForEvent(event);
+    return !topLevel || topLevel->thread == thread;
 }
 
 POINT CursorPosition()

@@ -11,8 +11,9 @@ namespace user {
 // The next input message for a window of `thread` that passes the filter; converts waiting
 // raw events first. With `remove` false the message stays.
 bool TakeInputMessage(std::thread::id thread, HWND filter, UINT first, UINT last, bool remove, MSG* out);
-// True when a raw event or a converted message is waiting (for any thread).
-bool InputWaiting();
+// True when a raw event waits that the thread's queue should take (one for its windows, or
+// one for no window, which it drops). The caller holds the window manager's lock.
+bool InputWaitingFor(std::thread::id thread);
 
 POINT CursorPosition();
 

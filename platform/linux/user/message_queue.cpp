@@ -187,7 +187,7 @@ void Block(Queue& queue)
     }
     {
         std::lock_guard<std::mutex> lock(queue.mutex);
-        if (!queue.sent.empty() || !queue.posted.empty() || queue.quit || InputWaiting())
+        if (!queue.sent.empty() || !queue.posted.empty() || queue.quit || InputWaitingFor(queue.thread))
             return;
         // Decided under the queue's lock: a post after this point writes the eventfd.
         queue.waiting = true;
