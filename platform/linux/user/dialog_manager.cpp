@@ -1,6 +1,7 @@
 // DefDlgProcW and IsDialogMessageW: the default behaviour of dialogs (the dialog procedure's
 // answer and DWLP_MSGRESULT, background, focus kept across activation, the close button as
 // IDCANCEL) and their keyboard interface (Tab and Shift+Tab, Escape, Enter).
+// Not reproduced: arrow keys among groups, mnemonics, DM_SETDEFID.
 #include <algorithm>
 
 #include "../include/w32/gdi.h"

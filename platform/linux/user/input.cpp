@@ -2,6 +2,9 @@
 // messages when a thread's queue reaches its input stage: mouse messages to the window under
 // the point (or the capture), in client coordinates or as non-client messages, double clicks
 // on the clock, keys to the focus window. A disabled top-level window takes no input.
+// Not reproduced: WM_MOUSEACTIVATE and WM_SETCURSOR are not sent (a press activates its
+// top-level window directly); no Alt key handling (WM_SYSKEYDOWN); focus, activation and
+// capture are one state per process rather than per thread.
 #include <cstdlib>
 #include <deque>
 #include <mutex>

@@ -1,6 +1,9 @@
 // Per-thread message queues: SendMessageW (direct on the window's own thread, queued and
 // waited for from another), PostMessageW, GetMessageW/PeekMessageW in the order sent, posted,
 // input, paint, timers, and the wait on an eventfd, the display and the termination request.
+// Not reproduced: SendMessageTimeout and friends; a thread the UI thread waits for (kernel wait)
+// must call no window function but PostMessageW and SendMessageW, since the UI thread keeps the
+// window manager's lock while it waits outside its message queue.
 #include "message_queue.h"
 
 #include <poll.h>

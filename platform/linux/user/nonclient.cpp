@@ -1,5 +1,9 @@
 // Frames and captions drawn by the layer. Every 3D edge goes through gdi::PaintEdge; the
 // caption glyphs are small pixel pictures so they look the same whatever fonts are installed.
+// Not reproduced: no system menu, minimise or maximise buttons, no dragging by the caption or
+// sizing by the frame; the help button sends WM_HELP at once (the handheld way) rather than
+// entering a context-help mode, and caption buttons are tracked with the capture instead of a
+// modal loop inside WM_NCLBUTTONDOWN.
 #include "nonclient.h"
 
 #include <algorithm>

@@ -2,6 +2,8 @@
 // painting happens later, when the queue has nothing else, parents before children, and the
 // damaged part of each surface is then presented. Parents do not clip their children, so
 // damage to a parent also damages every visible child it touches.
+// Not reproduced: update regions are one bounding rectangle (ValidateRect clears it only when
+// it covers it all); WS_CLIPCHILDREN and WS_CLIPSIBLINGS are not honoured.
 #include "painting.h"
 
 #include <algorithm>
