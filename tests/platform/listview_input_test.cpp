@@ -165,6 +165,35 @@ TEST_F(ListInputTest, ADoubleClickSendsNmDblClkAfterTheClickSelectedTheRow)
     }
 }
 
+TEST_F(ListInputTest, AParentThatDestroysTheListInANotificationStopsItCleanly)
+{
+    // The list loses the focus as it goes, and says so last.
+    struct Case {
+        UINT code;
+        std::vector<UINT> seen;
+    };
+    const Case cases[] = {
+        {NM_SETFOCUS, {NM_SETFOCUS, NM_KILLFOCUS}},
+        {LVN_ITEMCHANGED, {NM_SETFOCUS, LVN_ITEMCHANGED, NM_KILLFOCUS}},  // the old row's notice
+        {NM_CLICK, {NM_SETFOCUS, LVN_ITEMCHANGED, LVN_ITEMCHANGED, NM_CLICK, NM_KILLFOCUS}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "destroyed on " << static_cast<int>(c.code));
+        MakeList();
+        Fill(4);
+        SetState(0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
+        TakeNotices();
+        run.OnUi([&] { listviewtest::DestroyListOnCode() = c.code; });
+        POINT at = PointIn(2, 0);
+        run.Click(list, at.x, at.y);
+        Pause();
+        EXPECT_EQ(Codes(TakeNotices()), c.seen);
+        EXPECT_FALSE(run.OnUi([&] { return IsWindow(list); }));
+        EXPECT_TRUE(run.OnUi([&] { return IsWindow(host); })) << "the host goes on";
+        run.OnUi([&] { DestroyWindow(host); });
+    }
+}
+
 TEST_F(ListInputTest, FocusNotificationsFollowTheKeyboardFocus)
 {
     MakeList();

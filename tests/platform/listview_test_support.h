@@ -39,6 +39,13 @@ inline std::vector<Notice>& Notices()
     return notices;
 }
 
+// A notification code on which the host destroys the list that sent it (0: none).
+inline UINT& DestroyListOnCode()
+{
+    static UINT code = 0;
+    return code;
+}
+
 inline LRESULT CALLBACK HostProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message != WM_NOTIFY)
@@ -63,6 +70,8 @@ inline LRESULT CALLBACK HostProcedure(HWND hwnd, UINT message, WPARAM wParam, LP
     notice.selectedThen = static_cast<int>(SendMessageW(header->hwndFrom, LVM_GETNEXTITEM, static_cast<WPARAM>(-1),
                                                         LVNI_SELECTED));
     Notices().push_back(notice);
+    if (DestroyListOnCode() && header->code == DestroyListOnCode())
+        DestroyWindow(header->hwndFrom);
     return 0;
 }
 
@@ -100,6 +109,7 @@ protected:
     {
         list = run.OnUi([&] {
             Notices().clear();
+            DestroyListOnCode() = 0;
             host = MakeHost();
             return CreateWindowExW(0, WC_LISTVIEWW, u"List1", WS_CHILD | WS_VISIBLE | WS_BORDER | style, 10, 10, width,
                                    height, host, reinterpret_cast<HMENU>(static_cast<uintptr_t>(kListId)), nullptr,
