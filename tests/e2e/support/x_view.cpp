@@ -213,15 +213,18 @@ Window TopAncestor(Display* display, Window window)
 
 Window DockedIconOf(Display* display, pid_t pid)
 {
-    Window tray = TrayManager(display);
-    if (!tray)
+    if (!TrayManager(display))
         return 0;
-    Window trayTop = TopAncestor(display, tray);
     for (Window window : AllWindows(display)) {
         auto owner = Cardinal(display, window, "_NET_WM_PID");
         if (!owner || *owner != static_cast<unsigned long>(pid) || Cardinals(display, window, "_XEMBED_INFO").empty())
             continue;
-        if (Viewable(display, window) && TopAncestor(display, window) == trayTop)
+        // Embedded: shown inside a window that another process put on the root.
+        Window top = TopAncestor(display, window);
+        if (top == window || !Viewable(display, window))
+            continue;
+        auto topOwner = Cardinal(display, top, "_NET_WM_PID");
+        if (!topOwner || *topOwner != static_cast<unsigned long>(pid))
             return window;
     }
     return 0;

@@ -49,7 +49,8 @@ Window ActiveWindow(Display* display);     // _NET_ACTIVE_WINDOW, 0 without
 std::vector<Window> ClientList(Display* display);
 bool WindowManagerRunning(Display* display);
 Window TrayManager(Display* display);      // owner of _NET_SYSTEM_TRAY_S0, 0 without
-// The icon window of process `pid` docked in the tray (viewable, embedded), 0 without.
+// The icon window of process `pid` docked in the tray (viewable, embedded in a window of
+// another process), 0 without.
 Window DockedIconOf(Display* display, pid_t pid);
 // The root-level window that holds `window` (itself when it is a child of the root).
 Window TopAncestor(Display* display, Window window);
