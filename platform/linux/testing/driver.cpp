@@ -87,7 +87,7 @@ ProgramRun::~ProgramRun()
     if (!finished_) {
         // Close everything the program still has: a modal loop ends with its dialog, a plain
         // message loop with the quit message.
-        user::RunOnThread(uiId_, [] {
+        bool taken = user::RunOnThread(uiId_, [] {
             std::vector<HWND> own;
             for (HWND hwnd : user::TopLevelWindows())
                 if (user::Window* window = user::WindowOf(hwnd); window && window->thread == std::this_thread::get_id())
@@ -96,7 +96,9 @@ ProgramRun::~ProgramRun()
                 if (user::WindowOf(hwnd))
                     DestroyWindow(hwnd);
             PostQuitMessage(0);
-        });
+        }, kSettleTimeoutMs);
+        if (!taken && !finished_)
+            ADD_FAILURE() << "the UI thread did not come back to its message loop to close the program";
     }
     if (WaitFinished(kSettleTimeoutMs)) {
         ui_.join();
@@ -143,9 +145,24 @@ void ProgramRun::Advance(uint64_t ms)
 void ProgramRun::RunOnUi(const std::function<void()>& function)
 {
     Settle();
-    if (finished_ || !user::RunOnThread(uiId_, function)) {
-        user::UserLock lock;
-        function();
+    bool ran = false;
+    if (!finished_)
+        user::RunOnThread(
+            uiId_,
+            [&] {
+                function();
+                ran = true;
+            },
+            kSettleTimeoutMs);
+    if (!ran) {
+        if (finished_) {
+            // The program has ended: nothing else touches the windows any more.
+            user::UserLock lock;
+            function();
+        } else {
+            ADD_FAILURE() << "the UI thread did not come back to its message loop within " << kSettleTimeoutMs
+                          << " ms";
+        }
     }
     Settle();
 }

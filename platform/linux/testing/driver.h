@@ -50,7 +50,9 @@ public:
     void Advance(uint64_t ms);
 
     // Runs f on the UI thread between two messages (or here, once the program has ended),
-    // settles, and returns f's result.
+    // settles, and returns f's result. A UI thread that does not come back to its message loop
+    // within the settle timeout (one held in a wait on the scripted clock, say) fails the test,
+    // and f does not run.
     template <typename Function>
     auto OnUi(Function function) -> decltype(function())
     {

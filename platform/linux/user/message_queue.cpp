@@ -10,6 +10,8 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -263,7 +265,7 @@ bool MatchesWindowFilter(HWND hwnd, HWND filter)
     return window && filterWindow && IsDescendant(filterWindow, window);
 }
 
-bool RunOnThread(std::thread::id thread, const std::function<void()>& run)
+bool RunOnThread(std::thread::id thread, const std::function<void()>& run, int timeoutMs)
 {
     if (thread == std::this_thread::get_id()) {
         UserLock lock;
@@ -285,6 +287,8 @@ bool RunOnThread(std::thread::id thread, const std::function<void()>& run)
     }
     Wake(*target);
 
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    bool completed = true;
     int depth = ReleaseUserLockForWait();
     for (;;) {
         {
@@ -292,13 +296,29 @@ bool RunOnThread(std::thread::id thread, const std::function<void()>& run)
             if (task->done)
                 break;
         }
+        int wait = -1;
+        if (timeoutMs >= 0) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            if (left.count() <= 0) {
+                // Not taken yet: withdraw it. Taken: it is running and will finish.
+                std::lock_guard<std::mutex> lock(target->mutex);
+                auto it = std::find(target->sent.begin(), target->sent.end(), task);
+                if (it != target->sent.end()) {
+                    target->sent.erase(it);
+                    completed = false;
+                    break;
+                }
+            } else {
+                wait = static_cast<int>(left.count());
+            }
+        }
         ProcessSent(*own);
         pollfd fd{own->wakeFd, POLLIN, 0};
-        poll(&fd, 1, -1);
+        poll(&fd, 1, wait);
         Drain(*own);
     }
     ReacquireUserLock(depth);
-    return true;
+    return completed;
 }
 
 size_t SentMessagesWaiting(std::thread::id thread)

@@ -14,8 +14,9 @@ namespace user {
 
 // Runs `task` on `thread` between its messages (the way a sent message from another thread
 // runs) and waits for it; while waiting, the caller's own queue keeps serving sent messages.
-// Returns false when that thread has no queue or its queue has ended.
-bool RunOnThread(std::thread::id thread, const std::function<void()>& task);
+// Returns false when that thread has no queue or its queue has ended, or when `timeoutMs` (real
+// time; -1 waits for ever) passed before the thread took the task, which then never runs.
+bool RunOnThread(std::thread::id thread, const std::function<void()>& task, int timeoutMs = -1);
 
 // How many messages from other threads wait in the queue of `thread` (for tests that need a
 // send to be pending before they go on).
