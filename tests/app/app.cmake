@@ -1,0 +1,7 @@
+# The program itself through the platform, over the simulated system and the headless display:
+# each test starts WinMain on a UI thread of its own, in a process of its own.
+file(GLOB app_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/app_*_test.cpp)
+add_executable(app_tests ${app_test_sources})
+target_include_directories(app_tests PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/res ${CMAKE_SOURCE_DIR}/platform/linux)
+target_link_libraries(app_tests PRIVATE pelltrix_program w32_testing pelltrix_resources w32 GTest::gtest_main)
+gtest_discover_tests(app_tests DISCOVERY_TIMEOUT 60 PROPERTIES ENVIRONMENT "W32_TEST_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts")
