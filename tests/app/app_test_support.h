@@ -169,6 +169,42 @@ protected:
         run->Advance(SAMPLE_INTERVAL_MS);
     }
 
+    // Clicks the tab of an index, as a person would.
+    void ClickTab(int index)
+    {
+        HWND tab = Tab();
+        RECT item = run->OnUi([&] {
+            RECT rc{};
+            SendMessageW(tab, TCM_GETITEMRECT, index, (LPARAM)&rc);
+            return rc;
+        });
+        run->Click(tab, (item.left + item.right) / 2, (item.top + item.bottom) / 2);
+    }
+
+    // Sends the main window a page-switch notification of the given form, as the Task page does.
+    void NotifyMain(HWND from, UINT_PTR id, UINT code)
+    {
+        run->OnUi([&] {
+            NMHDR header{from, id, code};
+            SendMessageW(main, WM_NOTIFY, id, (LPARAM)&header);
+        });
+    }
+
+    void ExpectOnlyPageShown(int index)
+    {
+        for (int page = 0; page < PAGE_COUNT; ++page)
+            EXPECT_EQ(Visible(Page(page)), page == index) << "page " << page;
+    }
+
+    // WM_TIMER counts of the three pages since the last clear of the log.
+    std::vector<size_t> PageTimers()
+    {
+        std::vector<size_t> counts;
+        for (int page = 0; page < PAGE_COUNT; ++page)
+            counts.push_back(TimersTo(Page(page)));
+        return counts;
+    }
+
     // The texts of a window's children, in child order.
     std::vector<std::u16string> ChildTexts(HWND hwnd)
     {
