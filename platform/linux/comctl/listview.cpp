@@ -1,11 +1,10 @@
 // The list view ("SysListView32") in report mode: a header row of columns over rows of items
 // with sub-item texts, a small icon per row, selection, focus, a vertical scroll bar of its own
 // and notifications to the parent. This file holds the window procedure and what every part uses.
-// Not done: the icon, small-icon and list modes (everything is drawn as a report), sorting and
-// header clicks (LVN_COLUMNCLICK), column dragging and resizing, a horizontal scroll bar,
-// label editing, callback texts and images, state images and overlays, grid lines, hot
-// tracking, drag and drop, LVN_ITEMCHANGING, LVN_INSERTITEM and LVN_DELETEITEM, keyboard search
-// by typed characters, and auto-repeat of the scroll bar's arrows.
+// Not done: icon, small-icon and list modes (all draw as a report), header clicks, sorting and
+// column resizing, horizontal scrolling, label editing, callback texts, state images, grid
+// lines, Shift and Ctrl selection, type-ahead search, LVN_ITEMCHANGING, LVN_INSERTITEM and
+// LVN_DELETEITEM, and auto-repeat of the scroll arrows.
 #include "listview.h"
 
 #include "../common/text.h"
