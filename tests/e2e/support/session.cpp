@@ -4,6 +4,7 @@
 #include "session.h"
 
 #include <fcntl.h>
+#include <sched.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -279,15 +280,25 @@ bool XSession::StartTray()
     return WaitUntil([this] { return TrayManager(display_) != 0; });
 }
 
+void XSession::StopServer()
+{
+    if (display_) {
+        XCloseDisplay(display_);
+        display_ = nullptr;
+    }
+    server_.Stop();
+}
+
 void XSession::StopTray()
 {
     tray_.Stop();
-    WaitUntil([this] { return TrayManager(display_) == 0; });
+    if (display_)
+        WaitUntil([this] { return TrayManager(display_) == 0; });
 }
 
 bool XSession::TrayRunning() const
 {
-    return TrayManager(display_) != 0;
+    return display_ && TrayManager(display_) != 0;
 }
 
 std::vector<std::string> XSession::Environment() const
@@ -317,6 +328,30 @@ std::string XSession::SaveScreenshot(const std::string& name) const
 {
     std::string path = ArtifactDirectory() + "/" + name + ".png";
     return Capture(display_).SavePng(path) ? path : std::string();
+}
+
+bool IsolateNamedObjects(std::string* why)
+{
+    if (unshare(CLONE_NEWNET) == 0)
+        return true;
+    // Without the privilege: a user namespace that maps us to ourselves, and the network one in it.
+    uid_t uid = getuid();
+    gid_t gid = getgid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNET) != 0) {
+        *why = std::string("unshare: ") + std::strerror(errno);
+        return false;
+    }
+    auto write = [](const char* path, const std::string& text) {
+        std::ofstream file(path);
+        file << text;
+        return static_cast<bool>(file.flush());
+    };
+    if (!write("/proc/self/setgroups", "deny") || !write("/proc/self/uid_map", std::to_string(uid) + " " + std::to_string(uid) + " 1") ||
+        !write("/proc/self/gid_map", std::to_string(gid) + " " + std::to_string(gid) + " 1")) {
+        *why = "cannot map the user into the new namespace";
+        return false;
+    }
+    return true;
 }
 
 std::string ArtifactDirectory()

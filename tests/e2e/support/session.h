@@ -76,6 +76,9 @@ public:
 
     Child Start(const std::vector<std::string>& argv, const std::string& outputPath = "") const;
 
+    // Ends the X server (the test's own connection is closed first): programs on it lose it.
+    void StopServer();
+
     bool StartTray();
     void StopTray();
     bool TrayRunning() const;
@@ -98,6 +101,12 @@ private:
     Child tray_;
     std::string trayConfig_;
 };
+
+// Gives this process (and every child it starts from now on) a network namespace of its own,
+// so that per-user named objects held in abstract sockets (the program's single-instance
+// mutex) are private to the test, as if it ran on a machine of its own. False when the system
+// allows neither a namespace as root nor one inside a user namespace.
+bool IsolateNamedObjects(std::string* why);
 
 // Where artefacts go: $W32_TEST_ARTIFACTS, else build/artifacts below the working directory.
 std::string ArtifactDirectory();

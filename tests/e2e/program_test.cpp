@@ -1,0 +1,303 @@
+// Pelltrix itself on a real X server, driven from outside as a person would: started, clicked
+// through its tabs, its About box, its tray icon, hidden with Escape, started a second time,
+// started hidden, closed, and cut off from its server. Screenshots of each state are kept.
+#include <signal.h>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "program_test_support.h"
+
+namespace e2e {
+namespace {
+
+struct WorkRect {
+    long left, top, right, bottom;
+};
+
+class ProgramTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(session.Ready()) << session.Failure(); }
+
+    Display* X() const { return session.Connection(); }
+
+    // Starts Pelltrix and waits for its shown main window and docked tray icon.
+    void StartShown(const std::string& logName)
+    {
+        program = StartPelltrix(session, {}, logName);
+        ASSERT_TRUE(program.Started());
+        main = WaitForMainWindow(X(), program.Pid(), true);
+        ASSERT_NE(main, 0u) << "no main window";
+        ASSERT_TRUE(WaitUntil([&] { return DockedIconOf(X(), program.Pid()) != 0; })) << "no tray icon";
+    }
+
+    Geometry MainGeometry() const { return AbsoluteGeometry(X(), main).value_or(Geometry{}); }
+
+    // The main window as the screen shows it once its tab labels are drawn.
+    MainWindowView View()
+    {
+        std::optional<MainWindowView> view;
+        WaitUntil([&] {
+            view = ReadMainWindow(Capture(X()), MainGeometry());
+            return view && view->tabLabels.size() == 3;
+        });
+        if (!view || view->tabLabels.size() != 3)
+            session.SaveScreenshot(std::string("unreadable_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        EXPECT_TRUE(view.has_value());
+        return view.value_or(MainWindowView{});
+    }
+
+    bool WaitForPage(const MainWindowView& view, Page page)
+    {
+        return WaitUntil([&] { return PageOnView(Capture(X()), view) == page; });
+    }
+
+    // A click on the tray icon, at a point `offset` pixels right of its centre: clicks at
+    // points apart from each other never make a double click.
+    bool TapTrayIcon(int offset)
+    {
+        std::optional<Geometry> icon = AbsoluteGeometry(X(), DockedIconOf(X(), program.Pid()));
+        return icon && session.Click(icon->CenterX() + offset, icon->CenterY());
+    }
+
+    // The work area that the window manager publishes for the current desktop.
+    WorkRect WorkArea() const
+    {
+        std::vector<unsigned long> area = Cardinals(X(), DefaultRootWindow(X()), "_NET_WORKAREA");
+        unsigned long desktop = Cardinal(X(), DefaultRootWindow(X()), "_NET_CURRENT_DESKTOP").value_or(0);
+        if (area.size() < 4 * (desktop + 1))
+            return WorkRect{0, 0, 0, 0};
+        const unsigned long* own = &area[4 * desktop];
+        return WorkRect{static_cast<long>(own[0]), static_cast<long>(own[1]), static_cast<long>(own[0] + own[2]),
+                        static_cast<long>(own[1] + own[3])};
+    }
+
+    XSession session;
+    Child program;
+    Window main = 0;
+};
+
+TEST_F(ProgramTest, StartShowsOneWindowAtTheTopWithThreeTabsTheCpuPageAndATrayIcon)
+{
+    StartShown("start");
+    WorkRect work = WorkArea();
+    Geometry geometry = MainGeometry();
+    EXPECT_EQ(geometry.width, 240);
+    EXPECT_EQ(geometry.x, work.right / 2 - 120);
+    EXPECT_EQ(geometry.y, 0);
+    EXPECT_EQ(geometry.height, std::min<long>(work.bottom, 240));
+    EXPECT_EQ(WindowsOfClassAndTitle(X(), "Dialog", "Pelltrix").size(), 1u);
+
+    MainWindowView view = View();
+    EXPECT_EQ(view.tabLabels.size(), 3u);
+    EXPECT_TRUE(WaitForPage(view, Page::Cpu));
+    // The tray icon sits in the panel along the bottom.
+    std::optional<Geometry> icon = AbsoluteGeometry(X(), DockedIconOf(X(), program.Pid()));
+    ASSERT_TRUE(icon.has_value());
+    EXPECT_GE(icon->y, work.bottom);
+    session.SaveScreenshot("program_start");
+}
+
+TEST_F(ProgramTest, EachTabShowsItsPage)
+{
+    StartShown("tabs");
+    MainWindowView view = View();
+    ASSERT_EQ(view.tabLabels.size(), 3u);
+    struct Case {
+        int tab;
+        Page page;
+        const char* screenshot;
+    } cases[] = {{1, Page::Process, "program_page_process"}, {2, Page::Task, "program_page_task"},
+                 {0, Page::Cpu, "program_page_cpu"}};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(PageName(test.page));
+        const Geometry& label = view.tabLabels[static_cast<size_t>(test.tab)];
+        ASSERT_TRUE(session.Click(label.CenterX(), label.CenterY()));
+        EXPECT_TRUE(WaitForPage(view, test.page)) << "on view: " << PageName(PageOnView(Capture(X()), view));
+        session.SaveScreenshot(test.screenshot);
+    }
+}
+
+TEST_F(ProgramTest, TheHelpButtonOpensTheAboutBoxAndTheMainWindowRefusesClicksMeanwhile)
+{
+    StartShown("about");
+    MainWindowView view = View();
+    ASSERT_EQ(view.tabLabels.size(), 3u);
+    ASSERT_GT(view.helpButton.width, 0);
+    ASSERT_TRUE(session.Click(view.helpButton.CenterX(), view.helpButton.CenterY()));
+    Window about = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        std::vector<Window> found = WindowsTitled(X(), program.Pid(), "About Pelltrix...");
+        about = found.empty() ? 0 : found.front();
+        return about && Viewable(X(), about);
+    }));
+    EXPECT_EQ(TransientFor(X(), about), main);
+    // Centred in the work area.
+    std::optional<Geometry> box = AbsoluteGeometry(X(), about);
+    ASSERT_TRUE(box.has_value());
+    WorkRect work = WorkArea();
+    EXPECT_NEAR(box->CenterX(), (work.left + work.right) / 2, 2);
+    EXPECT_NEAR(box->CenterY(), (work.top + work.bottom) / 2, 2);
+    session.SaveScreenshot("program_about");
+
+    // A click on the Process tab while the box is open changes nothing.
+    const Geometry& processLabel = view.tabLabels[1];
+    ASSERT_TRUE(session.Click(processLabel.CenterX(), processLabel.CenterY()));
+    std::optional<MainWindowView> boxView = ReadMainWindow(Capture(X()), *box);
+    ASSERT_TRUE(boxView.has_value());
+    ASSERT_GT(boxView->closeButton.width, 0);
+    ASSERT_TRUE(session.Click(boxView->closeButton.CenterX(), boxView->closeButton.CenterY()));
+    // Input is taken in order: once the box has gone, the tab click was seen and refused.
+    ASSERT_TRUE(WaitUntil([&] { return !Exists(X(), about) || !Viewable(X(), about); }));
+    EXPECT_EQ(PageOnView(Capture(X()), view), Page::Cpu);
+    // And now the main window takes the same click.
+    ASSERT_TRUE(session.Click(processLabel.CenterX(), processLabel.CenterY()));
+    EXPECT_TRUE(WaitForPage(view, Page::Process));
+}
+
+TEST_F(ProgramTest, EscapeHidesTheWindowAndTheTrayIconBringsItBackInPlace)
+{
+    StartShown("escape");
+    Geometry before = MainGeometry();
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow(X()) == main; }));
+    ASSERT_TRUE(session.Key("Escape"));
+    ASSERT_TRUE(WaitUntil([&] { return !Viewable(X(), main); }));
+    EXPECT_NE(DockedIconOf(X(), program.Pid()), 0u);
+
+    ASSERT_TRUE(TapTrayIcon(-6));
+    ASSERT_TRUE(WaitUntil([&] { return Viewable(X(), main); }));
+    Geometry after = MainGeometry();
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_EQ(after.width, before.width);
+    EXPECT_EQ(after.height, before.height);
+    EXPECT_TRUE(WaitUntil([&] { return ActiveWindow(X()) == main; }));
+
+    ASSERT_TRUE(TapTrayIcon(6));
+    EXPECT_TRUE(WaitUntil([&] { return !Viewable(X(), main); }));
+    EXPECT_TRUE(program.Running());
+}
+
+TEST_F(ProgramTest, ASecondStartWhileHiddenShowsTheFirstWindowAndEndsWithZero)
+{
+    StartShown("first");
+    Geometry before = MainGeometry();
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow(X()) == main; }));
+    ASSERT_TRUE(session.Key("Escape"));
+    ASSERT_TRUE(WaitUntil([&] { return !Viewable(X(), main); }));
+
+    Child second = StartPelltrix(session, {}, "second");
+    EXPECT_EQ(second.WaitForExit(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return Viewable(X(), main); }));
+    Geometry after = MainGeometry();
+    EXPECT_EQ(after.x, before.x);
+    EXPECT_EQ(after.y, before.y);
+    EXPECT_TRUE(WaitUntil([&] { return ActiveWindow(X()) == main; }));
+    // Still one Pelltrix window on the whole server, the first one's.
+    std::vector<Window> windows = WindowsOfClassAndTitle(X(), "Dialog", "Pelltrix");
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows[0], main);
+    EXPECT_TRUE(program.Running());
+}
+
+TEST_F(ProgramTest, AHiddenStartShowsOnlyTheTrayIconUntilItIsTapped)
+{
+    program = StartPelltrix(session, {"-m"}, "hidden");
+    ASSERT_TRUE(WaitUntil([&] { return DockedIconOf(X(), program.Pid()) != 0; }));
+    main = WaitForMainWindow(X(), program.Pid(), false);
+    ASSERT_NE(main, 0u);
+    // Hidden, and back at its normal place once the start-up has moved it there.
+    WorkRect work = WorkArea();
+    ASSERT_TRUE(WaitUntil([&] {
+        std::optional<Geometry> geometry = AbsoluteGeometry(X(), main);
+        return !Viewable(X(), main) && geometry && geometry->x == work.right / 2 - 120 && geometry->y == 0;
+    }));
+    session.SaveScreenshot("program_hidden_start");
+
+    ASSERT_TRUE(TapTrayIcon(0));
+    ASSERT_TRUE(WaitUntil([&] { return Viewable(X(), main); }));
+    Geometry geometry = MainGeometry();
+    EXPECT_EQ(geometry.x, work.right / 2 - 120);
+    EXPECT_EQ(geometry.y, 0);
+    EXPECT_EQ(geometry.width, 240);
+    EXPECT_TRUE(WaitForPage(View(), Page::Cpu));
+}
+
+TEST_F(ProgramTest, TheCloseButtonEndsTheProcessWithZeroAndTakesTheTrayIcon)
+{
+    StartShown("close");
+    MainWindowView view = View();
+    ASSERT_GT(view.closeButton.width, 0);
+    ASSERT_TRUE(session.Click(view.closeButton.CenterX(), view.closeButton.CenterY()));
+    EXPECT_EQ(program.WaitForExit(), 0);
+    EXPECT_TRUE(WaitUntil([&] { return DockedIconOf(X(), program.Pid()) == 0; }));
+    EXPECT_FALSE(Exists(X(), main));
+    EXPECT_TRUE(WindowsOfClassAndTitle(X(), "Dialog", "Pelltrix").empty());
+}
+
+TEST_F(ProgramTest, LosingTheServerEndsTheProgramWithOneClearLine)
+{
+    StartShown("server_gone");
+    session.StopServer();
+    std::optional<int> status = program.WaitForExit();
+    ASSERT_TRUE(status.has_value());
+    EXPECT_EQ(*status, 1);
+    std::ifstream log(ArtifactDirectory() + "/server_gone.log");
+    std::stringstream text;
+    text << log.rdbuf();
+    EXPECT_NE(text.str().find("lost the connection to the X server"), std::string::npos) << text.str();
+}
+
+TEST_F(ProgramTest, LooksLikeAClassicHandheldWindowWithNothingCutOff)
+{
+    StartShown("look");
+    MainWindowView view = View();
+    ASSERT_EQ(view.tabLabels.size(), 3u);
+    ASSERT_TRUE(WaitForPage(view, Page::Cpu));
+    Screenshot shot = Capture(X());
+    shot.SavePng(ArtifactDirectory() + "/program_look.png");
+
+    // A dark blue caption (active) with light text on it, the buttons at its right.
+    uint32_t captionColour = shot.At(view.caption.x + 2, view.caption.y + 1);
+    EXPECT_LT(Red(captionColour), 64);
+    EXPECT_GE(Blue(captionColour), 96);
+    Geometry title{view.caption.x, view.caption.y, view.helpButton.x - view.caption.x, view.caption.height};
+    EXPECT_GT(shot.Count(title, IsLight), 60) << "no caption text";
+    EXPECT_GT(view.helpButton.x, view.window.x + view.window.width / 2);
+    EXPECT_GT(view.closeButton.x, view.helpButton.x);
+
+    // Grey faces for most of what the graph and the caption leave.
+    int area = view.window.width * view.window.height;
+    int grey = shot.Count(view.window, IsGrey);
+    int black = shot.Count(view.window, [](uint32_t pixel) { return pixel == 0; });
+    int caption = view.caption.width * view.caption.height;
+    EXPECT_GT(grey + black + caption, area * 3 / 4);
+    EXPECT_GT(grey, area / 4);
+
+    // The three labels, in order, each whole inside the window.
+    for (size_t i = 0; i < view.tabLabels.size(); ++i) {
+        const Geometry& label = view.tabLabels[i];
+        EXPECT_GT(label.width, 10);
+        EXPECT_LE(label.x + label.width, view.window.x + view.window.width - 4);
+        if (i > 0) {
+            EXPECT_GT(label.x, view.tabLabels[i - 1].x + view.tabLabels[i - 1].width);
+        }
+    }
+    // The graph: black with a green grid, inside the page.
+    EXPECT_GT(shot.Count(view.page, [](uint32_t pixel) { return pixel == 0; }), view.page.width * view.page.height / 4);
+
+    // Every page's buttons end inside the window (a clipped button has no dark corner).
+    for (int tab : {1, 2}) {
+        const Geometry& label = view.tabLabels[static_cast<size_t>(tab)];
+        ASSERT_TRUE(session.Click(label.CenterX(), label.CenterY()));
+        ASSERT_TRUE(WaitForPage(view, tab == 1 ? Page::Process : Page::Task));
+        Screenshot page = Capture(X());
+        for (const ButtonEdge& button : ButtonsIn(page, view.page))
+            EXPECT_TRUE(button.whole) << "tab " << tab << ": the button at x " << button.top.x << " is cut off";
+    }
+}
+
+}  // namespace
+}  // namespace e2e
