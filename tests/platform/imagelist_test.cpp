@@ -5,6 +5,8 @@
 
 #include "gdi/icon.h"
 #include "listview_test_support.h"
+#include "resource.h"
+#include "resource/module.h"
 
 namespace {
 
@@ -144,6 +146,42 @@ TEST_F(ImageListTest, ALargerIconIsScaledToTheListsSize)
     EXPECT_EQ(at(16, 8), RGB(255, 255, 255)) << "nothing is drawn past 16 pixels";
     EXPECT_EQ(at(8, 16), RGB(255, 255, 255));
     DestroyIcon(big);
+    ImageList_Destroy(list);
+}
+
+TEST_F(ImageListTest, TheDefaultTaskIconLoadedLargeComesBackToItsSmallPicture)
+{
+    // As the Task page does: the 16-pixel resource asked for at 50 x 50, then added to a list
+    // of the small-icon size.
+    HINSTANCE module = resource::ExecutableModule();
+    HICON large = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_TASKDEFAULT), IMAGE_ICON, 50, 50, 0));
+    HICON native = static_cast<HICON>(LoadImageW(module, MAKEINTRESOURCEW(IDI_TASKDEFAULT), IMAGE_ICON, 16, 16, 0));
+    ASSERT_NE(large, nullptr);
+    ASSERT_NE(native, nullptr);
+    HIMAGELIST list = ImageList_Create(16, 16, ILC_MASK, 1, 1);
+    ASSERT_EQ(ImageList_ReplaceIcon(list, -1, large), 0);
+    std::vector<COLORREF> fromList = DrawAndRead(list, 0, 16);
+    std::vector<COLORREF> original = run.OnUi([&] {
+        HDC hdc = GetDC(host);
+        RECT area{0, 0, 16, 16};
+        FillRect(hdc, &area, GetSysColorBrush(COLOR_WINDOW));
+        DrawIconEx(hdc, 0, 0, native, 16, 16, 0, nullptr, DI_NORMAL);
+        std::vector<COLORREF> pixels;
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 16; ++x)
+                pixels.push_back(GetPixel(hdc, x, y));
+        ReleaseDC(host, hdc);
+        return pixels;
+    });
+    // Inside the title bar and the window's body, away from edges that scaling softens.
+    const POINT probes[] = {{7, 3}, {4, 3}, {4, 9}, {10, 11}};
+    for (const POINT& p : probes) {
+        SCOPED_TRACE(testing::Message() << p.x << ", " << p.y);
+        EXPECT_EQ(fromList[static_cast<size_t>(p.y * 16 + p.x)], original[static_cast<size_t>(p.y * 16 + p.x)]);
+    }
+    EXPECT_NE(fromList[3 * 16 + 7], fromList[9 * 16 + 4]) << "title bar and body differ";
+    DestroyIcon(large);
+    DestroyIcon(native);
     ImageList_Destroy(list);
 }
 
