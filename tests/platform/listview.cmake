@@ -12,5 +12,5 @@ file(GLOB listview_test_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/li
 add_executable(listview_tests ${listview_test_sources})
 target_include_directories(listview_tests PRIVATE ${CMAKE_SOURCE_DIR}/platform/linux ${CMAKE_SOURCE_DIR}/res)
 target_link_libraries(listview_tests PRIVATE w32_testing pelltrix_resources w32 GTest::gtest_main)
-gtest_discover_tests(listview_tests DISCOVERY_TIMEOUT 60
+gtest_discover_tests(listview_tests DISCOVERY_TIMEOUT 60 TEST_PREFIX "listview."
                      PROPERTIES ENVIRONMENT "W32_TEST_ARTIFACTS=${CMAKE_BINARY_DIR}/artifacts")
