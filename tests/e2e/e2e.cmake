@@ -13,6 +13,7 @@ include(GoogleTest)
 add_library(e2e_support STATIC ${CMAKE_CURRENT_LIST_DIR}/support/session.cpp ${CMAKE_CURRENT_LIST_DIR}/support/x_view.cpp)
 target_include_directories(e2e_support PUBLIC ${CMAKE_CURRENT_LIST_DIR}/support)
 target_link_libraries(e2e_support PUBLIC PkgConfig::E2E_X11 PkgConfig::E2E_PNG)
+target_compile_definitions(e2e_support PRIVATE E2E_TINT2RC="${CMAKE_CURRENT_LIST_DIR}/tint2rc")
 
 # The screenshot tool of scripts/demo.
 add_executable(x11_screenshot ${CMAKE_CURRENT_LIST_DIR}/tools/x11_screenshot.cpp)

@@ -197,8 +197,6 @@ XSession::~XSession()
     if (display_)
         XCloseDisplay(display_);
     server_.Stop();
-    if (!trayConfig_.empty())
-        std::remove(trayConfig_.c_str());
 }
 
 bool XSession::StartServer()
@@ -256,27 +254,7 @@ bool XSession::StartWindowManager()
 
 bool XSession::StartTray()
 {
-    if (trayConfig_.empty()) {
-        // A panel along the bottom with a task bar and a system tray of 24-pixel icons.
-        char path[] = "/tmp/e2e-tint2rc-XXXXXX";
-        int fd = mkstemp(path);
-        if (fd < 0)
-            return false;
-        close(fd);
-        trayConfig_ = path;
-        std::ofstream config(trayConfig_);
-        config << "panel_items = TS\n"
-                  "panel_size = 100% 30\n"
-                  "panel_position = bottom center horizontal\n"
-                  "panel_layer = top\n"
-                  "strut_policy = follow_size\n"
-                  "panel_background_id = 0\n"
-                  "systray_padding = 2 3 2\n"
-                  "systray_icon_size = 24\n"
-                  "systray_sort = ascending\n"
-                  "taskbar_mode = single_desktop\n";
-    }
-    tray_ = Start({"tint2", "-c", trayConfig_});
+    tray_ = Start({"tint2", "-c", E2E_TINT2RC});
     return WaitUntil([this] { return TrayManager(display_) != 0; });
 }
 

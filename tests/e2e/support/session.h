@@ -99,7 +99,6 @@ private:
     Child server_;
     Child windowManager_;
     Child tray_;
-    std::string trayConfig_;
 };
 
 // Gives this process (and every child it starts from now on) a network namespace of its own,
