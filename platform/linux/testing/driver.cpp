@@ -111,11 +111,22 @@ ProgramRun::~ProgramRun()
 
 void ProgramRun::Settle()
 {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSettleTimeoutMs);
+    // Called from the UI thread itself (an OnUi inside another): it cannot wait for itself.
+    if (std::this_thread::get_id() == uiId_)
+        return;
     uint64_t before = sys::UiBlockCount();
     user::WakeThread(uiId_);
+    SettleAfter(before, true);
+}
+
+void ProgramRun::SettleAfter(uint64_t before, bool acceptOtherWaits)
+{
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSettleTimeoutMs);
     while (!finished_) {
         if (sys::WaitUntilUiBlocked(before, 20))
+            return;
+        // Held in a kernel wait, which the marker does not wake: that is settled too.
+        if (acceptOtherWaits && user::ThreadBlockedOutsideMessageWait(uiId_))
             return;
         if (std::chrono::steady_clock::now() > deadline) {
             ADD_FAILURE() << "the UI thread did not settle within " << kSettleTimeoutMs << " ms";
@@ -128,18 +139,23 @@ void ProgramRun::Advance(uint64_t ms)
 {
     uint64_t target = sys::NowMs() + ms;
     Settle();
+    // Each move of the clock wakes every wait on it (message waits and kernel waits alike), so
+    // the UI thread blocks anew once it has done what the new time brought.
+    auto moveClock = [&](uint64_t by) {
+        uint64_t before = sys::UiBlockCount();
+        sys::AdvanceClock(by);
+        SettleAfter(before, false);
+    };
     for (;;) {
         uint64_t now = sys::NowMs();
         std::optional<uint64_t> next = user::NextTimerDeadline(now);
         if (!next || *next > target)
             break;
-        sys::AdvanceClock(*next - now);
-        Settle();
+        moveClock(*next - now);
     }
     uint64_t now = sys::NowMs();
     if (target > now)
-        sys::AdvanceClock(target - now);
-    Settle();
+        moveClock(target - now);
 }
 
 void ProgramRun::RunOnUi(const std::function<void()>& function)

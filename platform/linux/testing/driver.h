@@ -42,8 +42,10 @@ public:
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
 
-    // Waits until the UI thread waits with nothing to do. A UI thread that does not get there
-    // within a few seconds of real time fails the test instead of hanging it.
+    // Waits until the UI thread waits with nothing to do: in its message queue, or in a kernel
+    // wait (which only what it waits for ends). A UI thread that does not get there within a few
+    // seconds of real time fails the test instead of hanging it. On the UI thread itself
+    // (inside OnUi) it does nothing, so OnUi calls may nest.
     void Settle();
     // Moves the scripted clock forward by ms, stopping at every timer deadline on the way and
     // settling after each.
@@ -102,6 +104,9 @@ public:
 
 private:
     void RunOnUi(const std::function<void()>& function);
+    // Waits until the UI thread has blocked after `before` blocks (or, with acceptOtherWaits,
+    // sits in a wait outside its message queue).
+    void SettleAfter(uint64_t before, bool acceptOtherWaits);
     void PostMouse(HWND hwnd, int x, int y, bool down, bool up);
     POINT ClientToScreenPoint(HWND hwnd, int x, int y);
 

@@ -202,11 +202,13 @@ void Block(Queue& queue)
     pollfd fds[3] = {{queue.wakeFd, POLLIN, 0}, {display::EventFd(), POLLIN, 0}, {TerminationFd(), POLLIN, 0}};
     poll(fds, 3, timeout);
     ReacquireUserLock(depth);
+    // Running again before no longer waiting: "blocked but not waiting for messages" then
+    // always means a wait elsewhere (see ThreadBlockedOutsideMessageWait).
+    sys::UiRunning();
     {
         std::lock_guard<std::mutex> lock(queue.mutex);
         queue.waiting = false;
     }
-    sys::UiRunning();
     if (fds[1].fd >= 0 && (fds[1].revents & POLLIN))
         display::DispatchPendingEvents();
 }
@@ -319,6 +321,15 @@ bool RunOnThread(std::thread::id thread, const std::function<void()>& run, int t
     }
     ReacquireUserLock(depth);
     return completed;
+}
+
+bool ThreadBlockedOutsideMessageWait(std::thread::id thread)
+{
+    auto queue = QueueOf(thread);
+    if (!queue)
+        return false;
+    std::lock_guard<std::mutex> lock(queue->mutex);
+    return sys::UiIsBlocked() && !queue->waiting;
 }
 
 size_t SentMessagesWaiting(std::thread::id thread)

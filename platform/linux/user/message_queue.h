@@ -18,6 +18,10 @@ namespace user {
 // time; -1 waits for ever) passed before the thread took the task, which then never runs.
 bool RunOnThread(std::thread::id thread, const std::function<void()>& task, int timeoutMs = -1);
 
+// True while the UI thread (`thread`) is blocked in a wait other than its message wait (a
+// kernel wait): nothing will wake it but what it waits for.
+bool ThreadBlockedOutsideMessageWait(std::thread::id thread);
+
 // How many messages from other threads wait in the queue of `thread` (for tests that need a
 // send to be pending before they go on).
 size_t SentMessagesWaiting(std::thread::id thread);
