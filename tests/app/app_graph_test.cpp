@@ -1,0 +1,176 @@
+// The load graph as it appears on the CPU page: black background, the dark-green grid at the
+// phase of the drawings made so far, the CPU curve in bright green and the memory curve in
+// yellow, newest samples at the right edge.
+#include "app_test_support.h"
+
+namespace apptest {
+namespace {
+
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+constexpr COLORREF kGrid = RGB(0, 127, 0);
+constexpr COLORREF kCpu = RGB(0, 255, 0);
+constexpr COLORREF kMemory = RGB(255, 255, 0);
+
+class LoadGraph : public AppTest {
+protected:
+    // Drawings that got past the tab check so far: the one on attach, and each WM_DRAWITEM of
+    // the graph while the CPU tab was selected (the caller clears the log around others).
+    int drawings = 0;
+
+    void CountDrawings()
+    {
+        HWND page = Page(PAGE_CPU);
+        for (const w32test::LoggedMessage& message : run->MessagesTo(page))
+            drawings += message.message == WM_ATTACHSTATE || message.message == WM_DRAWITEM;
+        run->ClearMessages();
+    }
+    int Phase() const { return 2 * drawings % 12; }
+
+    // The row of a percentage in a graph of height h, as the mapping is defined.
+    static int Row(int value, int height) { return (100 - value) * height / 100; }
+
+    // Every pixel of one row of the graph.
+    std::vector<COLORREF> PixelRow(HWND graph, int y, int width)
+    {
+        std::vector<COLORREF> row;
+        for (int x = 0; x < width; ++x)
+            row.push_back(run->Pixel(graph, x, y));
+        return row;
+    }
+
+    void ExpectGridAt(HWND graph, const RECT& client)
+    {
+        SCOPED_TRACE(testing::Message() << "phase " << Phase());
+        std::vector<COLORREF> top = PixelRow(graph, 0, client.right);
+        EXPECT_EQ(top, std::vector<COLORREF>(client.right, kGrid)) << "the top row is a grid line";
+        for (int y : {1, 6, 11}) {
+            std::vector<COLORREF> expected;
+            for (int x = 0; x < client.right; ++x)
+                expected.push_back(x > 0 && (x + Phase()) % 12 == 0 ? kGrid : kBlack);
+            EXPECT_EQ(PixelRow(graph, y, client.right), expected) << "row " << y;
+        }
+    }
+};
+
+TEST_F(LoadGraph, StartHistoriesShowOnlyTheGridOnBlack)
+{
+    Start();
+    CountDrawings();
+    HWND graph = Graph();
+    RECT client = ClientRect(graph);
+    ASSERT_GT(client.right, 24);
+    ASSERT_GT(client.bottom, 24);
+    ExpectGridAt(graph, client);
+    for (int y = 0; y < client.bottom; ++y) {
+        for (int x = 0; x < client.right; ++x) {
+            COLORREF pixel = run->Pixel(graph, x, y);
+            ASSERT_TRUE(pixel == kBlack || pixel == kGrid) << "at " << x << "," << y;
+        }
+    }
+}
+
+TEST_F(LoadGraph, CurvesScrollLeftTwoPixelsPerSampleWithMemoryOnTop)
+{
+    // CPU loads low in the graph, memory loads higher, so the curves never meet at a vertex.
+    const uint64_t idle[] = {0, 1500, 1600, 1400, 1800, 1500, 1700, 1560, 1440, 1620};
+    const int loads[] = {0, 25, 20, 30, 10, 25, 15, 22, 28, 19};
+    const DWORD memory[] = {57, 58, 60, 55, 59, 61, 57, 56, 54, 60};
+    const int samples = 10;
+    Start();
+    for (int t = 0; t < samples; ++t) {
+        Script([&](sys::SimulatedSystem& system) { system.memoryLoad = memory[t]; });
+        Tick(idle[t]);
+    }
+    ASSERT_EQ(Text(CpuText()), CpuTextOf(loads[samples - 1], 23003, 32768));
+    CountDrawings();
+    HWND graph = Graph();
+    RECT client = ClientRect(graph);
+    const int right = client.right;
+    const int height = client.bottom;
+    ExpectGridAt(graph, client);
+
+    // Entry i, the sample taken i ticks before the newest, is drawn at x = R - 2i. Vertex 0 is
+    // just right of the visible area; Polyline leaves out the last point, which is far left.
+    for (int i = 1; i < samples; ++i) {
+        SCOPED_TRACE(testing::Message() << "entry " << i);
+        int sample = samples - 1 - i;
+        EXPECT_EQ(run->Pixel(graph, right - 2 * i, Row(memory[sample], height)), kMemory);
+        if (i < samples - 1) {
+            EXPECT_EQ(run->Pixel(graph, right - 2 * i, Row(loads[sample], height)), kCpu);
+        }
+    }
+    // Beyond the samples both curves lie on or below the bottom edge: the columns further
+    // left hold only background and grid.
+    for (int x = 1; x < right - 2 * (samples + 1); ++x) {
+        for (int y = 12 * ((height - 1) / 12) + 1; y < height; ++y) {
+            COLORREF pixel = run->Pixel(graph, x, y);
+            ASSERT_TRUE(pixel == kBlack || pixel == kGrid) << "at " << x << "," << y;
+        }
+    }
+    run->SaveWindowPng(main, "app_graph_curves.png");
+}
+
+TEST_F(LoadGraph, FullLoadLiesOnTheTopRow)
+{
+    Start();
+    Tick(0);
+    Tick(0); // 100 %
+    Tick(2000);
+    Tick(2000); // 0 %: the 100 is now entry 2
+    CountDrawings();
+    HWND graph = Graph();
+    RECT client = ClientRect(graph);
+    EXPECT_EQ(run->Pixel(graph, client.right - 4, 0), kCpu);
+    EXPECT_EQ(run->Pixel(graph, client.right - 2, 0), kGrid); // 0 % lies on row B, not visible
+}
+
+TEST_F(LoadGraph, DrawingsWhileAnotherTabIsSelectedLeaveThePhase)
+{
+    Start();
+    Tick(0);
+    CountDrawings();
+    HWND page = Page(PAGE_CPU);
+    HWND graph = Graph();
+    RECT client = ClientRect(graph);
+
+    ClickTab(PAGE_PROCESS);
+    // Repaints of the graph now, as the window system might ask for: nothing is drawn, and
+    // the phase stays where it was.
+    for (int repaint = 0; repaint < 3; ++repaint) {
+        run->OnUi([&] {
+            DRAWITEMSTRUCT item{};
+            item.CtlType = ODT_BUTTON;
+            item.CtlID = IDC_GRAPH;
+            item.itemAction = ODA_DRAWENTIRE;
+            item.hwndItem = graph;
+            SendMessageW(page, WM_DRAWITEM, IDC_GRAPH, (LPARAM)&item);
+        });
+    }
+    Tick(2000);
+    run->ClearMessages(); // these drawings do not count
+
+    ClickTab(PAGE_CPU);
+    CountDrawings();
+    ExpectGridAt(graph, client);
+    Tick(1000);
+    CountDrawings();
+    ExpectGridAt(graph, client);
+}
+
+TEST_F(LoadGraph, SixDrawingsMoveTheGridByOneCell)
+{
+    Start();
+    CountDrawings();
+    HWND graph = Graph();
+    RECT client = ClientRect(graph);
+    int start = drawings;
+    while (drawings < start + 6) {
+        Tick(1000);
+        CountDrawings();
+        ExpectGridAt(graph, client);
+    }
+    EXPECT_EQ(Phase(), 2 * start % 12);
+}
+
+} // namespace
+} // namespace apptest
