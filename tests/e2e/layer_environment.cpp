@@ -35,8 +35,12 @@ public:
         ASSERT_TRUE(display::Open(&why)) << why;
         ASSERT_EQ(display::Current(), display::Kind::X11);
     }
-    // The session is left to the end of the process: the layer's connection must not see its
-    // server go while anything may still use it.
+    // Nothing uses the layer's connection once the tests are done, so its server may go.
+    void TearDown() override
+    {
+        delete g_session;
+        g_session = nullptr;
+    }
 };
 
 [[maybe_unused]] ::testing::Environment* const g_environment = ::testing::AddGlobalTestEnvironment(new LayerEnvironment);

@@ -7,7 +7,7 @@
 #include <sched.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -62,35 +62,36 @@ std::vector<std::string> MergedEnvironment(const std::vector<std::string>& extra
 pid_t Spawn(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnvironment,
             const std::string& outputPath, int passFd = -1, int passAs = -1)
 {
+    // Everything the child needs is made before the fork: after it, only system calls.
     std::vector<std::string> arguments = argv;
     std::vector<std::string> environment = MergedEnvironment(extraEnvironment);
     std::vector<char*> argumentPointers = Pointers(arguments);
     std::vector<char*> environmentPointers = Pointers(environment);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     std::string output = outputPath.empty() ? "/dev/null" : outputPath;
-    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    if (passFd >= 0)
-        posix_spawn_file_actions_adddup2(&actions, passFd, passAs);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    // A fresh signal mask and default dispositions, whatever the test runner set.
+    pid_t parent = getpid();
+    pid_t pid = fork();
+    if (pid != 0)
+        return pid;  // the parent, or -1
+    // The child ends with the test, even when the test is killed: nothing is left running.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent)
+        _exit(127);
     sigset_t none;
     sigemptyset(&none);
-    sigset_t all;
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, arguments[0].c_str(), &actions, &attributes, argumentPointers.data(),
-                     environmentPointers.data()) != 0)
-        pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    posix_spawnattr_destroy(&attributes);
-    return pid;
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    for (int signal = 1; signal < NSIG; ++signal)
+        ::signal(signal, SIG_DFL);
+    int input = open("/dev/null", O_RDONLY);
+    int log = open(output.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (input < 0 || log < 0)
+        _exit(127);
+    dup2(input, 0);
+    dup2(log, 1);
+    dup2(log, 2);
+    if (passFd >= 0)
+        dup2(passFd, passAs);  // clears close-on-exec on the copy
+    execvpe(argumentPointers[0], argumentPointers.data(), environmentPointers.data());
+    _exit(127);
 }
 
 }  // namespace
@@ -255,7 +256,14 @@ bool XSession::StartWindowManager()
 bool XSession::StartTray()
 {
     tray_ = Start({"tint2", "-c", E2E_TINT2RC});
-    return WaitUntil([this] { return TrayManager(display_) != 0; });
+    // Ready once it owns the tray selection and the window manager has taken its panel off
+    // the work area.
+    return WaitUntil([this] {
+        std::vector<unsigned long> area = Cardinals(display_, DefaultRootWindow(display_), "_NET_WORKAREA");
+        bool panelOff = !WindowManagerRunning(display_) ||
+                        (area.size() >= 4 && area[3] < static_cast<unsigned long>(DisplayHeight(display_, DefaultScreen(display_))));
+        return TrayManager(display_) != 0 && panelOff;
+    });
 }
 
 void XSession::StopServer()
