@@ -6,7 +6,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sched.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -42,23 +42,28 @@ struct Child {
     int stderrFd = -1;
 };
 
+// Starts the executable. Where allowed (as root), the child gets a network namespace of its
+// own, so its named mutex (an abstract socket) cannot meet that of another Pelltrix running on
+// the machine, such as one under another test.
 Child Spawn(const std::vector<std::string>& environment)
 {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0)
         return {};
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
     std::vector<char*> envp;
     for (const std::string& entry : environment)
         envp.push_back(const_cast<char*>(entry.c_str()));
     envp.push_back(nullptr);
     char* argv[] = {const_cast<char*>(PELLTRIX_EXECUTABLE), nullptr};
     Child child;
-    if (posix_spawn(&child.pid, PELLTRIX_EXECUTABLE, &actions, nullptr, argv, envp.data()) != 0)
-        child.pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
+    child.pid = fork();
+    if (child.pid == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        unshare(CLONE_NEWNET);
+        dup2(pipeFds[1], 2);
+        execve(PELLTRIX_EXECUTABLE, argv, envp.data());
+        _exit(127);
+    }
     close(pipeFds[1]);
     child.stderrFd = pipeFds[0];
     if (child.pid > 0)
@@ -90,18 +95,27 @@ std::string ReadAll(int fd)
     return text;
 }
 
-// True once the process has a handler for `signal` (its /proc status lists it as caught).
-bool CatchesSignal(pid_t pid, int signal)
+// A field of /proc/PID/status (the text after its name), or empty.
+std::string StatusField(pid_t pid, const std::string& name)
 {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("SigCgt:", 0) != 0)
-            continue;
-        unsigned long long mask = std::stoull(line.substr(7), nullptr, 16);
-        return (mask >> (signal - 1)) & 1;
-    }
-    return false;
+    while (std::getline(status, line))
+        if (line.rfind(name + ":", 0) == 0)
+            return line.substr(name.size() + 1);
+    return {};
+}
+
+// True once the program runs: it handles `signal` (its status lists it as caught) and its
+// measuring thread has started, which happens only once its main window is being set up.
+bool RunsAndCatches(pid_t pid, int signal)
+{
+    std::string caught = StatusField(pid, "SigCgt");
+    std::string threads = StatusField(pid, "Threads");
+    if (caught.empty() || threads.empty())
+        return false;
+    unsigned long long mask = std::stoull(caught, nullptr, 16);
+    return ((mask >> (signal - 1)) & 1) && std::stoi(threads) >= 2;
 }
 
 TEST(EntryProcess, WithoutADisplayTheProgramStopsWithOneLineAndStatusOne)
@@ -125,13 +139,15 @@ TEST_P(EntrySignal, ATerminationRequestClosesTheWindowsAndTheProgramEndsWithZero
     int signal = GetParam();
     Child child = Spawn(Environment({"W32_DISPLAY=headless"}));
     ASSERT_GT(child.pid, 0);
-    // Wait (bounded, real time) until the program handles the signal.
+    // Wait (bounded, real time) until the program runs and handles the signal.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!CatchesSignal(child.pid, signal) && std::chrono::steady_clock::now() < deadline) {
+    bool running = false;
+    while (!(running = RunsAndCatches(child.pid, signal)) && std::chrono::steady_clock::now() < deadline) {
         pollfd fd{child.pidfd, POLLIN, 0};
         if (poll(&fd, 1, 5) == 1)
-            break;  // ended early: the status below tells
+            break;  // ended early
     }
+    EXPECT_TRUE(running) << "the program never got its main window going";
     kill(child.pid, signal);
     int status = WaitForExit(child, 20000);
     std::string error = ReadAll(child.stderrFd);
