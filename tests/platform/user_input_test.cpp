@@ -184,4 +184,34 @@ TEST_F(InputTest, AClickActivatesTheWindowAndBringsItToTheTop)
     EXPECT_EQ(LOWORD(activations[1].wParam), WA_CLICKACTIVE);
 }
 
+struct HideCase {
+    const char* name;
+    bool owned;         // the hidden window is owned by the first one
+    bool firstVisible;  // the first window is shown
+    int expectedActive;  // 0: none, 1: the first window
+};
+
+class HideTest : public InputTest, public ::testing::WithParamInterface<HideCase> {};
+
+TEST_P(HideTest, HidingTheActiveWindowActivatesItsOwnerOrAnotherOrNone)
+{
+    const HideCase& c = GetParam();
+    HWND second = run.OnUi([&] {
+        if (!c.firstVisible)
+            ShowWindow(topLevel, SW_HIDE);
+        return MakeWindow(WS_POPUP | WS_VISIBLE, 10, 10, 50, 50, c.owned ? topLevel : nullptr);
+    });
+    ASSERT_EQ(run.OnUi([] { return GetActiveWindow(); }), second);
+    run.OnUi([&] { ShowWindow(second, SW_HIDE); });
+    HWND expected = c.expectedActive ? topLevel : nullptr;
+    EXPECT_EQ(run.OnUi([] { return GetActiveWindow(); }), expected);
+    EXPECT_EQ(run.OnUi([] { return GetForegroundWindow(); }), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HideTest,
+                         ::testing::Values(HideCase{"ownerTakesOver", true, true, 1},
+                                           HideCase{"anotherVisibleWindow", false, true, 1},
+                                           HideCase{"noneLeft", false, false, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

@@ -55,6 +55,8 @@ void Deactivate()
         return;
     SetFocusTo(nullptr);
     g_active = nullptr;
+    if (WindowOf(g_foreground))
+        g_foreground = nullptr;  // none of ours is in front any more
     if (Window* old = WindowOf(previous)) {
         old->frameNeeded = true;
         CallProcedure(old, WM_NCACTIVATE, FALSE, 0);
