@@ -30,7 +30,7 @@ int LoadIconLevel(int nLoad)
 
 void ResetHistory(signed char* pHistory)
 {
-    memset(pHistory, 0xFF, HISTORY_LENGTH);
+    memset(pHistory, HISTORY_EMPTY & 0xFF, HISTORY_LENGTH);
     pHistory[0] = 0;
 }
 
