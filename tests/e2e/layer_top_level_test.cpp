@@ -326,5 +326,27 @@ TEST(TopLevelWindows, FocusGivenByTheWindowManagerActivatesTheWindow)
     DestroyWindow(first);
 }
 
+TEST(TopLevelWindows, FocusTakenByAnotherProgramDeactivatesAndComesBack)
+{
+    HWND own = CreateRecordingWindow(u"e2e own focus", 40, 40, 150, 100, WS_POPUP | WS_CAPTION | WS_VISIBLE, RGB(1, 2, 3));
+    Window ownX = ShownXWindow("e2e own focus");
+    ASSERT_NE(ownX, 0u);
+    ASSERT_TRUE(PumpUntil([&] { return GetActiveWindow() == own && ActiveWindow(TestConnection()) == ownX; }));
+    Window other = CreateRawWindow(NamedWindow("e2e other program"));
+    ASSERT_TRUE(WaitManaged(other));
+
+    Recorded().clear();
+    SendRootRequest(other, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == nullptr; }));
+    const RecordedMessage* deactivated = LastRecorded(own, WM_ACTIVATE);
+    ASSERT_NE(deactivated, nullptr);
+    EXPECT_EQ(LOWORD(deactivated->wParam), WA_INACTIVE);
+
+    SendRootRequest(ownX, "_NET_ACTIVE_WINDOW", 2, CurrentTime);
+    EXPECT_TRUE(PumpUntil([&] { return GetActiveWindow() == own; }));
+    XDestroyWindow(TestConnection(), other);
+    DestroyWindow(own);
+}
+
 }  // namespace
 }  // namespace e2e

@@ -147,6 +147,11 @@ void LeaveFocusAndActivation(Window* window)
         Deactivate();
 }
 
+void DeactivateForOtherProgram()
+{
+    Deactivate();
+}
+
 void ForgetWindowInFocus(HWND hwnd)
 {
     if (g_focus == hwnd)

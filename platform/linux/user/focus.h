@@ -19,4 +19,8 @@ void LeaveFocusAndActivation(Window* window);
 // Drops every reference to a window that is gone, without messages.
 void ForgetWindowInFocus(HWND hwnd);
 
+// Another program took the keyboard focus (the display saw it leave our windows): no window
+// of ours stays active.
+void DeactivateForOtherProgram();
+
 }  // namespace user

@@ -1,10 +1,12 @@
 // Events on the program's top-level windows: exposure repaints from the surface; pointer and
-// keys become the window manager's input in screen coordinates; focus becomes activation;
+// keys become the window manager's input in screen coordinates; focus coming and going becomes
+// activation and deactivation;
 // the window manager's close request becomes WM_CLOSE; and another process of this layer
 // asks for ShowWindow or SetForegroundWindow, which run here, on the window's own thread.
 #include <thread>
 
 #include "../../include/w32/user.h"
+#include "../../user/focus.h"
 #include "../../user/input.h"
 #include "../../user/message_queue.h"
 #include "../../user/window.h"
@@ -15,6 +17,8 @@
 namespace display::x11 {
 
 namespace {
+
+constexpr long kLastShowCommand = 11;  // SW_FORCEMINIMIZE
 
 // Runs a window manager call on the thread that owns the window, as the window's queue would.
 void RunOnWindowThread(HWND hwnd, const std::function<void()>& task)
@@ -120,6 +124,41 @@ void OnFocusIn(HWND hwnd, const XFocusChangeEvent& focus)
     });
 }
 
+// Whether the X focus now rests on one of the program's windows (or inside one).
+bool FocusIsOurs()
+{
+    std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
+    Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(Connection(), &focus, &revert);
+    for (int depth = 0; focus && focus != PointerRoot && focus != Root() && depth < 16; ++depth) {
+        if (HandleOfXWindow(focus))
+            return true;
+        Window root = 0;
+        Window parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(Connection(), focus, &root, &parent, &children, &count))
+            return false;
+        if (children)
+            XFree(children);
+        focus = parent;
+    }
+    return false;
+}
+
+void OnFocusOut(const XFocusChangeEvent& focus)
+{
+    // Grabs and moves inside the window are not a change of program.
+    if (focus.mode == NotifyGrab || focus.mode == NotifyUngrab || focus.detail == NotifyInferior ||
+        focus.detail == NotifyPointer)
+        return;
+    HWND active = user::ActiveWindow();
+    if (!active || FocusIsOurs())
+        return;
+    RunOnWindowThread(active, [] { user::DeactivateForOtherProgram(); });
+}
+
 void OnClientMessage(HWND hwnd, const XClientMessageEvent& message)
 {
     const Atoms& atoms = Names();
@@ -133,7 +172,7 @@ void OnClientMessage(HWND hwnd, const XClientMessageEvent& message)
     }
     if (message.message_type == atoms.layerShowWindow) {
         long command = message.data.l[0];
-        if (command < SW_HIDE || command > SW_RESTORE + 2)
+        if (command < SW_HIDE || command > kLastShowCommand)
             return;  // not a show command: ignored, as a bad request from outside must be
         RunOnWindowThread(hwnd, [hwnd, command] { ShowWindow(hwnd, static_cast<int>(command)); });
         return;
@@ -179,6 +218,9 @@ bool HandleTopLevelEvent(XEvent& event)
         break;
     case FocusIn:
         OnFocusIn(hwnd, event.xfocus);
+        break;
+    case FocusOut:
+        OnFocusOut(event.xfocus);
         break;
     case ClientMessage:
         OnClientMessage(hwnd, event.xclient);
