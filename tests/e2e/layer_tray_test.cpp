@@ -74,7 +74,26 @@ protected:
     HWND owner = nullptr;
 };
 
-TEST_F(TrayTest, AddedIconIsDockedAndShowsItsPictureAtTheTraysSize)
+// The same with each kind of tray: tint2 offers a visual with alpha, trayer does not and
+// sizes its icons by their size hints.
+class EveryTrayTest : public TrayTest, public ::testing::WithParamInterface<XSession::Tray> {
+protected:
+    void SetUp() override
+    {
+        TrayTest::SetUp();
+        if (GetParam() != XSession::Tray::Tint2) {
+            LayerSession().StopTray();
+            ASSERT_TRUE(LayerSession().StartTray(GetParam()));
+        }
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Trays, EveryTrayTest, ::testing::Values(XSession::Tray::Tint2, XSession::Tray::Trayer),
+                         [](const ::testing::TestParamInfo<XSession::Tray>& info) {
+                             return info.param == XSession::Tray::Tint2 ? "tint2" : "trayer";
+                         });
+
+TEST_P(EveryTrayTest, AddedIconIsDockedAndShowsItsPictureAtTheTraysSize)
 {
     NOTIFYICONDATAW data = Record(owner, TwoColourIcon(0xFFFF0000, 0xFF0000FF));
     ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &data));
@@ -85,6 +104,7 @@ TEST_F(TrayTest, AddedIconIsDockedAndShowsItsPictureAtTheTraysSize)
     // In the panel along the bottom, at the tray's icon size rather than the picture's.
     EXPECT_GE(place->y, 450);
     EXPECT_GE(place->width, 20);
+    EXPECT_GE(place->height, 20);
     int side = std::min(place->width, place->height);
     Geometry upper{place->x, place->y, place->width, place->height / 2};
     Geometry lower{place->x, place->y + place->height / 2, place->width, place->height - place->height / 2};
@@ -94,7 +114,7 @@ TEST_F(TrayTest, AddedIconIsDockedAndShowsItsPictureAtTheTraysSize)
     Screenshot shot = Capture(TestConnection());
     EXPECT_GE(shot.Count(lower, blue), side * side / 2 * 9 / 10);
     EXPECT_EQ(shot.Count(lower, red), 0);
-    shot.SavePng(ArtifactDirectory() + "/layer_tray_icon.png");
+    shot.SavePng(ArtifactDirectory() + "/layer_tray_icon_" + (GetParam() == XSession::Tray::Tint2 ? "tint2" : "trayer") + ".png");
 
     // A new picture replaces the old one.
     data.hIcon = TwoColourIcon(0xFF00FF00, 0xFF00FF00);
@@ -103,7 +123,7 @@ TEST_F(TrayTest, AddedIconIsDockedAndShowsItsPictureAtTheTraysSize)
     EXPECT_TRUE(PumpUntil([&] { return Capture(TestConnection()).Count(*place, green) >= side * side * 9 / 10; }));
 }
 
-TEST_F(TrayTest, PressesAndReleasesComeBackAsTheCallbackMessage)
+TEST_P(EveryTrayTest, PressesAndReleasesComeBackAsTheCallbackMessage)
 {
     NOTIFYICONDATAW data = Record(owner, TwoColourIcon(0xFFFF0000, 0xFF0000FF));
     ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &data));

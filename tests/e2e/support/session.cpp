@@ -253,9 +253,13 @@ bool XSession::StartWindowManager()
     return true;
 }
 
-bool XSession::StartTray()
+bool XSession::StartTray(Tray which)
 {
-    tray_ = Start({"tint2", "-c", E2E_TINT2RC});
+    if (which == Tray::Trayer)
+        tray_ = Start({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "24",
+                       "--SetDockType", "true", "--SetPartialStrut", "true"});
+    else
+        tray_ = Start({"tint2", "-c", E2E_TINT2RC});
     // Ready once it owns the tray selection and the window manager has taken its panel off
     // the work area.
     return WaitUntil([this] {

@@ -79,7 +79,9 @@ public:
     // Ends the X server (the test's own connection is closed first): programs on it lose it.
     void StopServer();
 
-    bool StartTray();
+    // The notification area: tint2's (the default) or trayer's.
+    enum class Tray { Tint2, Trayer };
+    bool StartTray(Tray which = Tray::Tint2);
     void StopTray();
     bool TrayRunning() const;
 

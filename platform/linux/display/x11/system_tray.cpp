@@ -199,9 +199,11 @@ void Dock(DockedIcon& icon, Window manager)
     XSetClassHint(display, icon.xid, &classHint);
     WriteCardinals(icon.xid, atoms.netWmPid, XA_CARDINAL, {static_cast<unsigned long>(getpid())});
     WriteCardinals(icon.xid, atoms.xembedInfo, atoms.xembedInfo, {0, kXembedMapped});
+    // Trays that size icons by their hints (trayer) get a square of the usual size.
     XSizeHints hints{};
-    hints.flags = PMinSize | PBaseSize;
-    hints.min_width = hints.min_height = 1;
+    hints.flags = PSize | PMinSize | PBaseSize;
+    hints.width = hints.height = kStartSide;
+    hints.min_width = hints.min_height = kStartSide;
     hints.base_width = hints.base_height = kStartSide;
     XSetWMNormalHints(display, icon.xid, &hints);
 
