@@ -74,8 +74,8 @@ protected:
     HWND owner = nullptr;
 };
 
-// The same with each kind of tray: tint2 offers a visual with alpha, trayer does not and
-// sizes its icons by their size hints.
+// The same with each kind of tray: tint2 asks for icons with an alpha channel (a 32-bit
+// visual in _NET_SYSTEM_TRAY_VISUAL), trayer does not and sizes its icons by their size hints.
 class EveryTrayTest : public TrayTest, public ::testing::WithParamInterface<XSession::Tray> {
 protected:
     void SetUp() override
@@ -88,10 +88,30 @@ protected:
     }
 };
 
+const char* TrayName(XSession::Tray tray)
+{
+    return tray == XSession::Tray::Tint2 ? "tint2" : "trayer";
+}
+
 INSTANTIATE_TEST_SUITE_P(Trays, EveryTrayTest, ::testing::Values(XSession::Tray::Tint2, XSession::Tray::Trayer),
-                         [](const ::testing::TestParamInfo<XSession::Tray>& info) {
-                             return info.param == XSession::Tray::Tint2 ? "tint2" : "trayer";
-                         });
+                         [](const ::testing::TestParamInfo<XSession::Tray>& info) { return TrayName(info.param); });
+
+// The depth of the visual the tray asks its icons to use, or 0 when it names none.
+int TrayVisualDepth()
+{
+    Window tray = TrayManager(TestConnection());
+    std::optional<unsigned long> visualId = Cardinal(TestConnection(), tray, "_NET_SYSTEM_TRAY_VISUAL");
+    if (!visualId)
+        return 0;
+    XVisualInfo wanted{};
+    wanted.visualid = *visualId;
+    int count = 0;
+    XVisualInfo* found = XGetVisualInfo(TestConnection(), VisualIDMask, &wanted, &count);
+    int depth = found && count > 0 ? found[0].depth : 0;
+    if (found)
+        XFree(found);
+    return depth;
+}
 
 TEST_P(EveryTrayTest, AddedIconIsDockedAndShowsItsPictureAtTheTraysSize)
 {
@@ -105,6 +125,10 @@ TEST_P(EveryTrayTest, AddedIconIsDockedAndShowsItsPictureAtTheTraysSize)
     EXPECT_GE(place->y, 450);
     EXPECT_GE(place->width, 20);
     EXPECT_GE(place->height, 20);
+    XWindowAttributes attributes{};
+    ASSERT_TRUE(XGetWindowAttributes(TestConnection(), icon, &attributes));
+    // An icon with an alpha channel exactly when the tray asks for one.
+    EXPECT_EQ(attributes.depth == 32, TrayVisualDepth() == 32);
     int side = std::min(place->width, place->height);
     Geometry upper{place->x, place->y, place->width, place->height / 2};
     Geometry lower{place->x, place->y + place->height / 2, place->width, place->height - place->height / 2};
@@ -114,7 +138,7 @@ TEST_P(EveryTrayTest, AddedIconIsDockedAndShowsItsPictureAtTheTraysSize)
     Screenshot shot = Capture(TestConnection());
     EXPECT_GE(shot.Count(lower, blue), side * side / 2 * 9 / 10);
     EXPECT_EQ(shot.Count(lower, red), 0);
-    shot.SavePng(ArtifactDirectory() + "/layer_tray_icon_" + (GetParam() == XSession::Tray::Tint2 ? "tint2" : "trayer") + ".png");
+    shot.SavePng(ArtifactDirectory() + "/layer_tray_icon_" + TrayName(GetParam()) + ".png");
 
     // A new picture replaces the old one.
     data.hIcon = TwoColourIcon(0xFF00FF00, 0xFF00FF00);
