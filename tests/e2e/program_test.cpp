@@ -89,6 +89,29 @@ TEST_F(ProgramTest, StartShowsOneWindowAtTheTopWithThreeTabsTheCpuPageAndATrayIc
     EXPECT_EQ(geometry.y, 0);
     EXPECT_EQ(geometry.height, std::min<long>(work.bottom, 240));
     EXPECT_EQ(WindowsOfClassAndTitle(X(), "Dialog", "Pelltrix").size(), 1u);
+    EXPECT_EQ(Cardinal(X(), main, "_NET_WM_PID"), static_cast<unsigned long>(program.Pid()));
+
+    // The executable's icon for the window manager and the task bar: a real picture at 16 and
+    // 32 pixels (transparent around the clipboard, opaque on it).
+    std::vector<unsigned long> images = Cardinals(X(), main, "_NET_WM_ICON");
+    std::vector<int> sides;
+    for (size_t at = 0; at + 2 <= images.size() && images[at] > 0;) {
+        size_t side = images[at];
+        ASSERT_EQ(images[at + 1], side);
+        ASSERT_LE(at + 2 + side * side, images.size());
+        int clear = 0;
+        int opaque = 0;
+        for (size_t i = 0; i < side * side; ++i) {
+            unsigned long alpha = (images[at + 2 + i] >> 24) & 0xFF;
+            clear += alpha == 0;
+            opaque += alpha == 0xFF;
+        }
+        EXPECT_GT(clear, 0);
+        EXPECT_GT(opaque, static_cast<int>(side * side / 3));
+        sides.push_back(static_cast<int>(side));
+        at += 2 + side * side;
+    }
+    EXPECT_EQ(sides, (std::vector<int>{16, 32}));
 
     MainWindowView view = View();
     EXPECT_EQ(view.tabLabels.size(), 3u);
