@@ -330,3 +330,49 @@ TEST(ForeignWindows, WorkAreaIsTheWindowManagersLessThePanel)
 
 }  // namespace
 }  // namespace e2e
+
+namespace e2e {
+namespace {
+
+TEST(ForeignWindows, WithoutAWindowManagerTheRootsWindowsAreListedAndFocusedDirectly)
+{
+    LayerSession().StopWindowManager();
+    Child terminal = LayerSession().Start({"xterm", "-title", "e2e bare terminal"});
+    Window terminalX = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (Window window : AllWindows(TestConnection()))
+            if (Text(TestConnection(), window, "WM_NAME") == std::string("e2e bare terminal") &&
+                Viewable(TestConnection(), window))
+                terminalX = window;
+        return terminalX != 0;
+    }));
+    HWND own = CreateRecordingWindow(u"e2e bare own", 300, 40, 150, 100, WS_POPUP | WS_CAPTION | WS_VISIBLE, RGB(7, 7, 7));
+    ASSERT_TRUE(PumpUntil([] { return XWindowTitled("e2e bare own") && Viewable(TestConnection(), XWindowTitled("e2e bare own")); }));
+
+    int count = 0;
+    HWND terminalHandle = EnumeratedWindowTitled(u"e2e bare terminal", &count);
+    ASSERT_NE(terminalHandle, nullptr);
+    EXPECT_EQ(count, 1);
+    EXPECT_TRUE(IsWindowVisible(terminalHandle));
+    EXPECT_EQ(EnumeratedWindowTitled(u"e2e bare own", &count), own);
+    EXPECT_EQ(count, 1);
+
+    // The work area is the whole screen, whatever a departed window manager left on the root.
+    RECT rc{};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETWORKAREA, 0, &rc, 0));
+    EXPECT_EQ(rc.right, GetSystemMetrics(SM_CXSCREEN));
+    EXPECT_EQ(rc.bottom, GetSystemMetrics(SM_CYSCREEN));
+
+    // With nobody to ask, the focus is set directly.
+    EXPECT_TRUE(SetForegroundWindow(terminalHandle));
+    EXPECT_TRUE(WaitUntil([&] {
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(TestConnection(), &focus, &revert);
+        return focus == terminalX;
+    }));
+    DestroyWindow(own);
+}
+
+}  // namespace
+}  // namespace e2e

@@ -270,6 +270,13 @@ bool XSession::StartTray(Tray which)
     });
 }
 
+void XSession::StopWindowManager()
+{
+    windowManager_.Stop();
+    if (display_)
+        WaitUntil([this] { return !WindowManagerRunning(display_); });
+}
+
 void XSession::StopServer()
 {
     if (display_) {

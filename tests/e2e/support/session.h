@@ -76,6 +76,9 @@ public:
 
     Child Start(const std::vector<std::string>& argv, const std::string& outputPath = "") const;
 
+    // Ends the window manager (the session goes on without one).
+    void StopWindowManager();
+
     // Ends the X server (the test's own connection is closed first): programs on it lose it.
     void StopServer();
 
