@@ -5,6 +5,7 @@
 
 #include <fstream>
 
+#include "user/nonclient.h"
 #include "user_test_support.h"
 
 namespace {
@@ -176,6 +177,63 @@ TEST_F(PaintingTest, DefaultProcedureAnswersControlColoursWithTheButtonFace)
         });
         EXPECT_EQ(reinterpret_cast<HBRUSH>(answer), face);
     }
+}
+
+TEST_F(PaintingTest, CaptionsShowTheTitleTheButtonsAndWhetherTheWindowIsActive)
+{
+    HWND window = run.OnUi([] {
+        HWND hwnd = CreateWindowExW(WS_EX_CONTEXTHELP, usertest::kPlainClass, u"WWWW", WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE,
+                                    20, 120, 160, 80, nullptr, nullptr, nullptr, nullptr);
+        return hwnd;
+    });
+    run.Settle();
+    run.SaveWindowPng(window, "user_caption_active.png");
+    // Client coordinates: the caption is the 20 rows above the client area, inside a 3-pixel frame.
+    const int captionY = -20;
+    COLORREF active = GetSysColor(COLOR_ACTIVECAPTION);
+    COLORREF face = GetSysColor(COLOR_BTNFACE);
+    COLORREF ink = GetSysColor(COLOR_BTNTEXT);
+    EXPECT_EQ(run.Pixel(window, 1, captionY), active);
+    EXPECT_EQ(run.Pixel(window, 60, captionY + 1), active);
+    // The title is written in the caption text colour somewhere in its first letters.
+    int titlePixels = 0;
+    for (int y = captionY; y < 0; ++y)
+        for (int x = 0; x < 50; ++x)
+            titlePixels += run.Pixel(window, x, y) == GetSysColor(COLOR_CAPTIONTEXT);
+    EXPECT_GT(titlePixels, 20);
+    // Close button at the right, help button left of it: grey faces with a black glyph in the middle.
+    RECT close{};
+    RECT help{};
+    POINT clientOrigin{0, 0};
+    RECT windowRect{};
+    run.OnUi([&] {
+        user::Window* record = user::WindowOf(window);
+        close = user::CaptionButtonRect(record, HTCLOSE);
+        help = user::CaptionButtonRect(record, HTHELP);
+        ClientToScreen(window, &clientOrigin);
+        GetWindowRect(window, &windowRect);
+    });
+    ASSERT_FALSE(IsRectEmpty(&close));
+    ASSERT_FALSE(IsRectEmpty(&help));
+    EXPECT_LT(help.right, close.left);
+    int dx = windowRect.left - clientOrigin.x;
+    int dy = windowRect.top - clientOrigin.y;
+    for (const RECT& button : {close, help}) {
+        int inkPixels = 0;
+        int facePixels = 0;
+        for (int y = button.top + 2; y < button.bottom - 2; ++y)
+            for (int x = button.left + 2; x < button.right - 2; ++x) {
+                COLORREF pixel = run.Pixel(window, x + dx, y + dy);
+                inkPixels += pixel == ink;
+                facePixels += pixel == face;
+            }
+        EXPECT_GT(inkPixels, 10);
+        EXPECT_GT(facePixels, inkPixels);
+    }
+    // Another window becomes active: this caption turns to the inactive colour.
+    run.OnUi([] { return usertest::MakeWindow(WS_POPUP | WS_VISIBLE, 0, 0, 10, 10); });
+    run.Settle();
+    EXPECT_EQ(run.Pixel(window, 1, captionY), GetSysColor(COLOR_INACTIVECAPTION));
 }
 
 // Width and height from a PNG file's header.
