@@ -92,6 +92,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, EraseTest,
                          ::testing::Values(EraseCase{"withoutErase", FALSE, false}, EraseCase{"withErase", TRUE, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+struct ValidateCase {
+    const char* name;
+    RECT validated;  // in a 120 x 100 client area fully invalidated; empty: ValidateRect(NULL)
+    RECT remaining;
+};
+
+class ValidateTest : public PaintingTest, public ::testing::WithParamInterface<ValidateCase> {};
+
+TEST_P(ValidateTest, ValidatedPartsLeaveTheUpdateArea)
+{
+    const ValidateCase& c = GetParam();
+    RECT remaining = run.OnUi([&] {
+        InvalidateRect(topLevel, nullptr, FALSE);
+        ValidateRect(topLevel, IsRectEmpty(&c.validated) ? nullptr : &c.validated);
+        RECT rc{};
+        GetUpdateRect(topLevel, &rc, FALSE);
+        return rc;
+    });
+    EXPECT_TRUE(EqualRect(&remaining, &c.remaining))
+        << remaining.left << "," << remaining.top << "," << remaining.right << "," << remaining.bottom;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ValidateTest,
+                         ::testing::Values(ValidateCase{"whole", {0, 0, 0, 0}, {0, 0, 0, 0}},
+                                           ValidateCase{"covering", {-5, -5, 200, 200}, {0, 0, 0, 0}},
+                                           ValidateCase{"topBand", {0, 0, 120, 30}, {0, 30, 120, 100}},
+                                           ValidateCase{"rightBand", {100, 0, 120, 100}, {0, 0, 100, 100}},
+                                           ValidateCase{"middleHole", {10, 10, 20, 20}, {0, 0, 120, 100}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(PaintingTest, DamageToAParentReachesTheChildrenItCoversParentsPaintFirst)
 {
     struct Children {

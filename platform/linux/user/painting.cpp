@@ -2,8 +2,8 @@
 // painting happens later, when the queue has nothing else, parents before children, and the
 // damaged part of each surface is then presented. Parents do not clip their children, so
 // damage to a parent also damages every visible child it touches.
-// Not reproduced: update regions are one bounding rectangle (ValidateRect clears it only when
-// it covers it all); WS_CLIPCHILDREN and WS_CLIPSIBLINGS are not honoured.
+// Not reproduced: update regions are one bounding rectangle (ValidateRect takes away only a
+// part that leaves a rectangle); WS_CLIPCHILDREN and WS_CLIPSIBLINGS are not honoured.
 #include "painting.h"
 
 #include <algorithm>
@@ -209,11 +209,24 @@ BOOL WINAPI ValidateRect(HWND hWnd, const RECT* lpRect)
         Fail(ERROR_INVALID_WINDOW_HANDLE);
         return FALSE;
     }
-    // The update area is one rectangle: it is cleared when the validated part covers it.
-    RECT covered = lpRect ? Intersection(*lpRect, window->update) : window->update;
-    if (!lpRect || EqualRect(&covered, &window->update)) {
-        window->update = RECT{0, 0, 0, 0};
+    // The update area is one rectangle: it is cleared when the validated part covers it, and
+    // loses a band that the validated part covers from side to side; otherwise it stays whole.
+    RECT& update = window->update;
+    RECT covered = lpRect ? Intersection(*lpRect, update) : update;
+    if (!lpRect || EqualRect(&covered, &update)) {
+        update = RECT{0, 0, 0, 0};
         window->eraseNeeded = false;
+    } else if (!Empty(covered)) {
+        bool fullWidth = covered.left == update.left && covered.right == update.right;
+        bool fullHeight = covered.top == update.top && covered.bottom == update.bottom;
+        if (fullWidth && covered.top == update.top)
+            update.top = covered.bottom;
+        else if (fullWidth && covered.bottom == update.bottom)
+            update.bottom = covered.top;
+        else if (fullHeight && covered.left == update.left)
+            update.left = covered.right;
+        else if (fullHeight && covered.right == update.right)
+            update.right = covered.left;
     }
     return TRUE;
 }
