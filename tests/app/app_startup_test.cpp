@@ -7,7 +7,43 @@
 namespace apptest {
 namespace {
 
-class Startup : public AppTest {};
+class Startup : public AppTest {
+protected:
+    // The tab control covers the main window's client area from its top-left corner, and every
+    // page, shown or not, covers the tab control's display area.
+    void ExpectTabAndPagesFillTheClientArea()
+    {
+        HWND tab = Tab();
+        RECT client = ClientRect(main);
+        RECT tabPlace = run->OnUi([&] {
+            RECT area{};
+            GetWindowRect(tab, &area);
+            MapWindowPoints(nullptr, main, (LPPOINT)&area, 2);
+            return area;
+        });
+        EXPECT_TRUE(EqualRect(&tabPlace, &client)) << "tab control at " << tabPlace.left << "," << tabPlace.top << ","
+                                                   << tabPlace.right << "," << tabPlace.bottom;
+        RECT display = run->OnUi([&] {
+            RECT area = client;
+            SendMessageW(tab, TCM_ADJUSTRECT, FALSE, (LPARAM)&area);
+            return area;
+        });
+        for (int index = 0; index < PAGE_COUNT; ++index) {
+            SCOPED_TRACE(testing::Message() << "page " << index);
+            HWND hwndPage = Page(index);
+            RECT page = run->OnUi([&] {
+                RECT area{};
+                GetWindowRect(hwndPage, &area);
+                MapWindowPoints(nullptr, tab, (LPPOINT)&area, 2);
+                return area;
+            });
+            EXPECT_EQ(page.left, display.left);
+            EXPECT_EQ(page.top, display.top);
+            EXPECT_EQ(page.right, display.right);
+            EXPECT_EQ(page.bottom, display.bottom);
+        }
+    }
+};
 
 TEST_F(Startup, OpensAtTheTopWithThreeTabsAndTheCpuPageShown)
 {
@@ -43,29 +79,30 @@ TEST_F(Startup, OpensAtTheTopWithThreeTabsAndTheCpuPageShown)
     }
     EXPECT_EQ(CurrentTab(), 0);
 
-    // The tab control fills the client area; every page, shown or not, fills its display area.
-    RECT client = ClientRect(main);
-    RECT tabRect = ClientRect(tab);
-    EXPECT_EQ(tabRect.right, client.right);
-    EXPECT_EQ(tabRect.bottom, client.bottom);
-    RECT display = run->OnUi([&] {
-        RECT area = client;
-        SendMessageW(tab, TCM_ADJUSTRECT, FALSE, (LPARAM)&area);
-        return area;
-    });
-    for (int index = 0; index < PAGE_COUNT; ++index) {
-        SCOPED_TRACE(testing::Message() << "page " << index);
-        HWND hwndPage = Page(index);
-        RECT page = run->OnUi([&] {
-            RECT area{};
-            GetWindowRect(hwndPage, &area);
-            MapWindowPoints(nullptr, tab, (LPPOINT)&area, 2);
-            return area;
-        });
-        EXPECT_EQ(page.left, display.left);
-        EXPECT_EQ(page.top, display.top);
-        EXPECT_EQ(page.right, display.right);
-        EXPECT_EQ(page.bottom, display.bottom);
+    ExpectTabAndPagesFillTheClientArea();
+}
+
+// Every later change of the main window's size lays the tab control and all three pages out
+// again, whichever page is on view.
+TEST_F(Startup, LayoutFollowsEveryResizeOfTheMainWindow)
+{
+    Start();
+    ASSERT_NE(main, nullptr);
+    struct Size {
+        int width;
+        int height;
+        int page; // the page on view while resizing
+    };
+    const Size sizes[] = {{200, 150, PAGE_CPU}, {320, 280, PAGE_PROCESS}, {240, 200, PAGE_TASK}, {240, 240, PAGE_CPU}};
+    for (const Size& size : sizes) {
+        SCOPED_TRACE(testing::Message() << size.width << " x " << size.height << ", page " << size.page);
+        ClickTab(size.page);
+        run->OnUi([&] { MoveWindow(main, 0, 0, size.width, size.height, TRUE); });
+        RECT window = WindowRect(main);
+        ASSERT_EQ(window.right - window.left, size.width);
+        ASSERT_EQ(window.bottom - window.top, size.height);
+        ExpectTabAndPagesFillTheClientArea();
+        ExpectOnlyPageShown(size.page);
     }
 }
 
@@ -184,7 +221,11 @@ TEST_P(CommandLine, OnlyExactlyDashMStartsHidden)
         EXPECT_TRUE(EqualRect(&rc, &normal));
     }
 
-    run->Advance(100);
+    run->Advance(99);
+    EXPECT_TRUE(Visible(main));
+    RECT stillThere = WindowRect(main);
+    EXPECT_TRUE(EqualRect(&stillThere, &rc)) << "moved before its 100 ms";
+    run->Advance(1);
     EXPECT_EQ(Visible(main), !GetParam().hidden);
     rc = WindowRect(main);
     EXPECT_TRUE(EqualRect(&rc, &normal)) << rc.left << "," << rc.top << "," << rc.right << "," << rc.bottom;
@@ -209,7 +250,9 @@ INSTANTIATE_TEST_SUITE_P(Switches, CommandLine,
                                          CommandLineCase{"spaceAfter", u"-m ", false},
                                          CommandLineCase{"furtherText", u"-m x", false},
                                          CommandLineCase{"longer", u"-mm", false},
-                                         CommandLineCase{"slash", u"/m", false}),
+                                         CommandLineCase{"slash", u"/m", false},
+                                         CommandLineCase{"dashMx", u"-mx", false},
+                                         CommandLineCase{"foo", u"foo", false}),
                          [](const testing::TestParamInfo<CommandLineCase>& info) { return info.param.name; });
 
 TEST_F(Startup, TapDuringTheFirst100MsOfAHiddenStartLeavesTheWindowHidden)
@@ -265,6 +308,7 @@ TEST_P(StartupFailure, EndsWithExitCodeZero)
     ASSERT_TRUE(run->WaitFinished());
     EXPECT_EQ(run->ExitCode(), 0);
     EXPECT_TRUE(Tray().empty());
+    EXPECT_TRUE(TrayChanges(shell::TrayChange::Added).empty()) << "a tray icon was added at some point";
     EXPECT_TRUE(run->TopLevels().empty());
 }
 

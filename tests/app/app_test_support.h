@@ -38,6 +38,49 @@ inline void CreditIdleMs(uint64_t ms)
     });
 }
 
+// Every change the program made to the notification area (adds, picture changes, removals),
+// in order, since the fixture started recording. Kept for the whole process: the program's
+// UI thread may report a change while a test is being torn down.
+struct TrayChangeRecord {
+    shell::TrayChange change;
+    shell::TrayIcon icon;
+};
+inline std::mutex& TrayChangeMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+inline std::vector<TrayChangeRecord>& TrayChangeLog()
+{
+    static std::vector<TrayChangeRecord> log;
+    return log;
+}
+// Records every change; whether a notification area exists stays the simulated system's.
+inline void RecordTrayChanges()
+{
+    shell::TrayBackend backend;
+    backend.changed = [](shell::TrayChange change, const shell::TrayIcon& icon) {
+        std::lock_guard<std::mutex> lock(TrayChangeMutex());
+        TrayChangeLog().push_back(TrayChangeRecord{change, icon});
+    };
+    shell::SetTrayBackend(backend);
+}
+// The recorded changes of one kind.
+inline std::vector<TrayChangeRecord> TrayChanges(shell::TrayChange change)
+{
+    std::lock_guard<std::mutex> lock(TrayChangeMutex());
+    std::vector<TrayChangeRecord> matching;
+    for (const TrayChangeRecord& record : TrayChangeLog())
+        if (record.change == change)
+            matching.push_back(record);
+    return matching;
+}
+inline void ClearTrayChanges()
+{
+    std::lock_guard<std::mutex> lock(TrayChangeMutex());
+    TrayChangeLog().clear();
+}
+
 class AppTest : public ::testing::Test {
 protected:
     static constexpr SIZE_T kTotalPhys = 33554432; // 32768 KB
@@ -51,6 +94,7 @@ protected:
             system.totalPhys = kTotalPhys;
             system.availPhys = kAvailPhys;
         });
+        RecordTrayChanges();
     }
 
     // Starts WinMain with the command line and waits until it has nothing left to do. The
@@ -130,14 +174,21 @@ protected:
     int TrayLevel()
     {
         std::vector<shell::TrayIcon> icons = Tray();
-        if (icons.size() != 1 || !icons[0].hasPicture)
+        if (icons.size() != 1)
+            return -1;
+        return LevelOfPicture(icons[0]);
+    }
+    // The load level whose icon a tray picture is; -1 for none of them.
+    int LevelOfPicture(const shell::TrayIcon& trayIcon)
+    {
+        if (!trayIcon.hasPicture)
             return -1;
         return run->OnUi([&] {
             for (int level = 0; level < LOAD_ICON_COUNT; ++level) {
                 HICON icon = (HICON)LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCE(IDI_LOAD0 + level), IMAGE_ICON,
                                                16, 16, 0);
                 const gdi::Icon* picture = gdi::FindIcon(icon);
-                bool same = picture && picture->pixels == icons[0].picture.pixels;
+                bool same = picture && picture->pixels == trayIcon.picture.pixels;
                 DestroyIcon(icon);
                 if (same)
                     return level;
