@@ -39,6 +39,138 @@ TEST_F(Ticks, SamplesShowInTheTextAndTheTray)
     }
 }
 
+// Idle milliseconds in a 2000-ms interval that give exactly `load` percent.
+uint64_t IdleMsForLoad(int load)
+{
+    return uint64_t(SAMPLE_INTERVAL_MS) * (100 - load) / 100;
+}
+
+// Each tick sends the tray exactly one new picture, the icon of the load's level, also when
+// the level stays the same; the loads run through the lowest load of every level.
+TEST_F(Ticks, EachTickSendsTheIconOfTheLoadsLevel)
+{
+    struct Step {
+        int load;
+        int level;
+    };
+    const Step steps[] = {{0, 0},  {10, 1}, {19, 2}, {28, 3},  {37, 4},  {46, 5}, {55, 6}, {64, 7},
+                          {73, 8}, {82, 9}, {91, 10}, {100, 11}, {100, 11}, {99, 10}, {9, 0}};
+    Start();
+    ASSERT_EQ(TrayChanges(shell::TrayChange::Added).size(), 1u);
+    EXPECT_EQ(LevelOfPicture(TrayChanges(shell::TrayChange::Added)[0].icon), 0);
+    Tick(0); // the first sample measures nothing
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "load " << step.load);
+        ClearTrayChanges();
+        Tick(IdleMsForLoad(step.load));
+        ASSERT_EQ(Text(CpuText()), CpuTextOf(step.load, 23003, 32768));
+        std::vector<TrayChangeRecord> modified = TrayChanges(shell::TrayChange::Modified);
+        ASSERT_EQ(modified.size(), 1u);
+        EXPECT_EQ(modified[0].icon.hwnd, main);
+        EXPECT_EQ(modified[0].icon.id, 1u);
+        EXPECT_EQ(LevelOfPicture(modified[0].icon), step.level);
+        EXPECT_EQ(TrayLevel(), step.level);
+        EXPECT_TRUE(TrayChanges(shell::TrayChange::Added).empty());
+        EXPECT_TRUE(TrayChanges(shell::TrayChange::Removed).empty());
+    }
+}
+
+// The page's WM_TIMER is posted: it arrives after the main window's tick has returned, and by
+// then the sample is taken (the tray shows the new load's level).
+TEST_F(Ticks, PageTickIsPostedAfterTheSample)
+{
+    // What the CPU page saw at each WM_TIMER: whether the main window's tick was still running
+    // (a sent message), and the tray icons of that moment.
+    struct Observation {
+        bool insideMainTick;
+        std::vector<shell::TrayIcon> tray;
+    };
+    static WNDPROC mainProcedure = nullptr;
+    static WNDPROC pageProcedure = nullptr;
+    static bool insideMainTick = false;
+    static std::vector<Observation> observations;
+
+    Start();
+    HWND page = Page(PAGE_CPU);
+    Tick(0);
+    run->OnUi([&] {
+        mainProcedure = (WNDPROC)SetWindowLongPtrW(
+            main, GWLP_WNDPROC, (LONG_PTR) + [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                insideMainTick = message == WM_TIMER;
+                LRESULT result = CallWindowProcW(mainProcedure, hwnd, message, wParam, lParam);
+                insideMainTick = false;
+                return result;
+            });
+        pageProcedure = (WNDPROC)SetWindowLongPtrW(
+            page, GWLP_WNDPROC, (LONG_PTR) + [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                if (message == WM_TIMER)
+                    observations.push_back(Observation{insideMainTick, shell::TrayIcons()});
+                return CallWindowProcW(pageProcedure, hwnd, message, wParam, lParam);
+            });
+    });
+    ASSERT_NE(mainProcedure, nullptr);
+    ASSERT_NE(pageProcedure, nullptr);
+
+    for (int load : {75, 100, 30}) {
+        SCOPED_TRACE(testing::Message() << "load " << load);
+        observations.clear();
+        Tick(IdleMsForLoad(load));
+        ASSERT_EQ(observations.size(), 1u);
+        EXPECT_FALSE(observations[0].insideMainTick) << "sent from inside the main window's tick";
+        ASSERT_EQ(observations[0].tray.size(), 1u);
+        EXPECT_EQ(LevelOfPicture(observations[0].tray[0]), LoadIconLevel(load));
+        EXPECT_EQ(Text(CpuText()), CpuTextOf(load, 23003, 32768));
+    }
+}
+
+struct OutsideCase {
+    const char* name;
+    bool fourthTab; // a fourth tab item clicked; otherwise the selected item is deleted
+    int selection;
+};
+void PrintTo(const OutsideCase& c, std::ostream* os)
+{
+    *os << c.name;
+}
+
+class SelectionOutsideThePages : public AppTest, public testing::WithParamInterface<OutsideCase> {};
+
+// A selection outside 0 to 2 is kept in nCurPage but shows and hides no page, and no page is
+// refreshed while it lasts; the sampler goes on. The Process page is on view before, so a
+// page shown or hidden by mistake is seen.
+TEST_P(SelectionOutsideThePages, ShowsHidesAndRefreshesNothing)
+{
+    Start();
+    ClickTab(PAGE_PROCESS);
+    ExpectOnlyPageShown(PAGE_PROCESS);
+    HWND tab = Tab();
+    if (GetParam().fourthTab) {
+        run->OnUi([&] {
+            TCITEMW item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = (LPWSTR)u"More";
+            SendMessageW(tab, TCM_INSERTITEMW, 3, (LPARAM)&item);
+        });
+        ClickTab(3);
+    } else {
+        run->OnUi([&] { SendMessageW(tab, TCM_DELETEITEM, PAGE_PROCESS, 0); });
+        NotifyMain(tab, IDC_TAB, TCN_SELCHANGE);
+    }
+    ASSERT_EQ(CurrentTab(), GetParam().selection);
+    ExpectOnlyPageShown(PAGE_PROCESS);
+    run->ClearMessages();
+    Tick(0);
+    Tick(IdleMsForLoad(75));
+    EXPECT_EQ(PageTimers(), std::vector<size_t>(PAGE_COUNT, 0));
+    EXPECT_EQ(TimersTo(main), 2u);
+    EXPECT_EQ(TrayLevel(), 8);
+    ExpectOnlyPageShown(PAGE_PROCESS);
+}
+
+INSTANTIATE_TEST_SUITE_P(Selections, SelectionOutsideThePages,
+                         testing::Values(OutsideCase{"noSelection", false, -1}, OutsideCase{"fourthTab", true, 3}),
+                         [](const testing::TestParamInfo<OutsideCase>& info) { return info.param.name; });
+
 TEST_F(Ticks, TickCountWrapMeasuresTheIntervalAcrossIt)
 {
     // The clock stands 1000 ms before the 32-bit wrap at the second sample.
