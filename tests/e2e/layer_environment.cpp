@@ -7,6 +7,7 @@
 #include <X11/Xatom.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "display/display.h"
@@ -23,17 +24,27 @@ XSession* g_session = nullptr;
 std::vector<RecordedMessage> g_recorded;
 const char16_t kRecordingClass[] = u"E2ERecorder";
 
+// A set-up that fails ends the process with an error: GoogleTest would report its tests as
+// skipped, which CTest counts as neither passed nor failed.
+[[noreturn]] void Abandon(const std::string& why)
+{
+    std::fprintf(stderr, "e2e: %s\n", why.c_str());
+    std::fflush(stderr);
+    std::_Exit(1);
+}
+
 class LayerEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
         g_session = new XSession();
-        ASSERT_TRUE(g_session->Ready()) << g_session->Failure();
+        if (!g_session->Ready())
+            Abandon("the X session did not come up: " + g_session->Failure());
         setenv("DISPLAY", g_session->DisplayName().c_str(), 1);
         unsetenv("W32_DISPLAY");
         std::string why;
-        ASSERT_TRUE(display::Open(&why)) << why;
-        ASSERT_EQ(display::Current(), display::Kind::X11);
+        if (!display::Open(&why) || display::Current() != display::Kind::X11)
+            Abandon("the layer did not open the X display: " + why);
     }
     // Nothing uses the layer's connection once the tests are done, so its server may go.
     void TearDown() override

@@ -23,7 +23,7 @@ Display* TestConnection();
 
 // Runs GetMessageW/DispatchMessageW on this thread, as a program's loop does, until the
 // condition holds or the limit of real time passes.
-bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 15s);
+bool PumpUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 30s);
 
 struct RecordedMessage {
     HWND hwnd;

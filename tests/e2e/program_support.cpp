@@ -2,6 +2,8 @@
 #include "program_test_support.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 namespace e2e {
 
@@ -13,8 +15,13 @@ class IsolatedEnvironment : public ::testing::Environment {
 public:
     void SetUp() override
     {
+        // A failure here ends the process: GoogleTest would count its tests as skipped.
         std::string why;
-        ASSERT_TRUE(IsolateNamedObjects(&why)) << why;
+        if (!IsolateNamedObjects(&why)) {
+            std::fprintf(stderr, "e2e: no namespace of our own for the program: %s\n", why.c_str());
+            std::fflush(stderr);
+            std::_Exit(1);
+        }
     }
 };
 

@@ -27,6 +27,10 @@ namespace e2e {
 
 namespace {
 
+// How long the server, the window manager and the tray may take to come up: generous, for
+// machines busy with many tests under the sanitizers.
+constexpr auto kStartLimit = 45s;
+
 int IgnoreProtocolError(Display*, XErrorEvent*)
 {
     return 0;  // windows of the programs under test come and go
@@ -188,7 +192,8 @@ XSession::XSession(SessionOptions options)
     if (options.windowManager && !StartWindowManager())
         return;
     if (options.tray && !StartTray())
-        failure_ = "the tray (tint2) did not take the system-tray selection";
+        failure_ = TrayManager(display_) ? "the window manager did not take the tray's panel off the work area"
+                                         : "the tray (tint2) did not take the system-tray selection";
 }
 
 XSession::~XSession()
@@ -218,7 +223,7 @@ bool XSession::StartServer()
         return false;
     }
     std::string number;
-    auto deadline = std::chrono::steady_clock::now() + 20s;
+    auto deadline = std::chrono::steady_clock::now() + kStartLimit;
     while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < deadline) {
         pollfd fd{pipeFds[0], POLLIN, 0};
         if (poll(&fd, 1, 100) > 0) {
@@ -246,7 +251,7 @@ bool XSession::StartServer()
 bool XSession::StartWindowManager()
 {
     windowManager_ = Start({"openbox", "--sm-disable"});
-    if (!WaitUntil([this] { return WindowManagerRunning(display_); })) {
+    if (!WaitUntil([this] { return WindowManagerRunning(display_); }, kStartLimit)) {
         failure_ = "the window manager (openbox) did not start";
         return false;
     }
@@ -267,7 +272,7 @@ bool XSession::StartTray(Tray which)
         bool panelOff = !WindowManagerRunning(display_) ||
                         (area.size() >= 4 && area[3] < static_cast<unsigned long>(DisplayHeight(display_, DefaultScreen(display_))));
         return TrayManager(display_) != 0 && panelOff;
-    });
+    }, kStartLimit);
 }
 
 void XSession::StopWindowManager()

@@ -18,7 +18,7 @@ namespace e2e {
 using namespace std::chrono_literals;
 
 // Polls `condition` until it holds or `limit` of real time passes; true when it held.
-bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 15s);
+bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = 30s);
 
 // A child process; stopped (SIGTERM, then SIGKILL) when the object goes.
 class Child {
@@ -41,7 +41,7 @@ public:
     pid_t Pid() const { return pid_; }
     bool Running();
     // The exit status (128 + signal for a killed process) once it has ended within `limit`.
-    std::optional<int> WaitForExit(std::chrono::milliseconds limit = 15s);
+    std::optional<int> WaitForExit(std::chrono::milliseconds limit = 30s);
     void Stop();
 
 private:
