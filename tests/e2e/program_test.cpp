@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -271,6 +272,21 @@ TEST_F(ProgramTest, LosingTheServerEndsTheProgramWithOneClearLine)
     std::stringstream text;
     text << log.rdbuf();
     EXPECT_NE(text.str().find("lost the connection to the X server"), std::string::npos) << text.str();
+}
+
+TEST(ProgramWithoutServer, ADisplayThatCannotBeOpenedEndsTheStartWithOneClearLine)
+{
+    // No server listens on this display (Xvfb numbers stay far below it).
+    std::string log = ArtifactDirectory() + "/no_server.log";
+    std::remove(log.c_str());
+    Child program({PELLTRIX_EXECUTABLE}, {"DISPLAY=:4711", "W32_DISPLAY="}, log);
+    EXPECT_EQ(program.WaitForExit(), 1);
+    std::ifstream file(log);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(file, line);)
+        lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("cannot open the X display \":4711\""), std::string::npos) << lines[0];
 }
 
 TEST_F(ProgramTest, LooksLikeAClassicHandheldWindowWithNothingCutOff)
