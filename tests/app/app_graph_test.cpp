@@ -1,7 +1,10 @@
 // The load graph as it appears on the CPU page: black background, the dark-green grid at the
 // phase of the drawings made so far, the CPU curve in bright green and the memory curve in
 // yellow, newest samples at the right edge.
+#include <fstream>
+
 #include "app_test_support.h"
+#include "graph_picture.h"
 
 namespace apptest {
 namespace {
@@ -108,6 +111,80 @@ TEST_F(LoadGraph, CurvesScrollLeftTwoPixelsPerSampleWithMemoryOnTop)
         }
     }
     run->SaveWindowPng(main, "app_graph_curves.png");
+}
+
+// Forty ticks with a known CPU curve (a ramp up to full load, down again, then steady) and a
+// known memory curve (a step from 30 to 70 %), kept as a PNG of the page: every pixel of the
+// graph is checked against the mapping, with named probes on both curves and the grid.
+TEST_F(LoadGraph, FortyTicksOfKnownCurvesAsAPicture)
+{
+    const int ticks = 40;
+    auto cpuOfTick = [](int t) {
+        if (t <= 20)
+            return 5 * t; // 0 (the first sample measures nothing), 5, ..., 100
+        if (t < 30)
+            return 100 - 10 * (t - 20); // 90, ..., 10
+        return 70; // level with the memory curve
+    };
+    auto memoryOfTick = [](int t) { return t < 20 ? 30 : 70; };
+
+    Start();
+    for (int t = 0; t < ticks; ++t) {
+        Script([&](sys::SimulatedSystem& system) { system.memoryLoad = memoryOfTick(t); });
+        Tick(uint64_t(SAMPLE_INTERVAL_MS) * (100 - cpuOfTick(t)) / 100);
+    }
+    ASSERT_EQ(Text(CpuText()), CpuTextOf(cpuOfTick(ticks - 1), 23003, 32768));
+    CountDrawings();
+
+    // The histories as they must stand: entry i holds tick 39 - i, entry 40 the start value 0,
+    // and the rest no sample.
+    signed char cpu[HISTORY_LENGTH];
+    signed char memory[HISTORY_LENGTH];
+    for (int i = 0; i < HISTORY_LENGTH; ++i) {
+        cpu[i] = i < ticks ? cpuOfTick(ticks - 1 - i) : i == ticks ? 0 : -1;
+        memory[i] = i < ticks ? memoryOfTick(ticks - 1 - i) : i == ticks ? 0 : -1;
+    }
+
+    HWND graph = Graph();
+    RECT client = ClientRect(graph);
+    const int R = client.right;
+    const int B = client.bottom;
+    ASSERT_GT(R, 2 * ticks + 12) << "the graph must show all forty samples";
+    std::vector<COLORREF> pixels = ClientPixels(graph);
+    ASSERT_EQ(pixels.size(), size_t(R) * B);
+    EXPECT_EQ(pixels[5 * R + R - 3], run->Pixel(graph, R - 3, 5)) << "two readers of the same pixel disagree";
+
+    GraphPicture picture(R, B, Phase(), cpu, memory);
+    EXPECT_EQ(picture.Compare(pixels), 0) << "phase " << Phase();
+
+    // Named probes. Entry i lies at x = R - 2i.
+    auto at = [&](int x, int y) { return pixels[y * R + x]; };
+    auto x = [&](int entry) { return R - 2 * entry; };
+    EXPECT_EQ(at(x(19), 0), kGraphCpu) << "the full load of tick 20 lies on the top row, over the grid";
+    EXPECT_EQ(at(x(25), GraphRow(70, B)), kGraphCpu) << "tick 14 at 70 %, the memory at 30 %";
+    EXPECT_EQ(at(x(25), GraphRow(30, B)), kGraphMemory);
+    EXPECT_EQ(at(x(33), GraphRow(30, B)), kGraphMemory) << "tick 6: both at 30 %, memory on top";
+    for (int entry = 1; entry <= 9; ++entry)
+        EXPECT_EQ(at(x(entry), GraphRow(70, B)), kGraphMemory) << "ticks 30 to 39: both at 70 %, memory on top";
+    EXPECT_EQ(at(x(39), GraphRow(30, B)), kGraphMemory) << "the oldest memory sample";
+    EXPECT_EQ(at(R - 1, GraphRow(70, B)), kGraphMemory) << "the newest line enters from just right of the client";
+    // Left of the oldest sample only the grid on black remains.
+    const int left = x(ticks + 2) - 1;
+    int verticalLine = 1;
+    while ((verticalLine + Phase()) % 12 != 0)
+        ++verticalLine;
+    ASSERT_LT(verticalLine, left);
+    EXPECT_EQ(at(verticalLine, B - 1), kGraphGrid) << "a vertical grid line at the phase of the drawing";
+    EXPECT_EQ(at(verticalLine + 1, B - 1), kGraphBlack);
+    EXPECT_EQ(at(0, 12), kGraphGrid) << "a horizontal grid line";
+    EXPECT_EQ(at(0, 13), kGraphBlack) << "no vertical line on the left column";
+
+    std::string path = run->SaveWindowPng(Page(PAGE_CPU), "app_cpu_page_40_ticks.png");
+    ASSERT_FALSE(path.empty());
+    std::ifstream png(path, std::ios::binary);
+    char signature[8] = {};
+    png.read(signature, 8);
+    EXPECT_EQ(std::string(signature + 1, 3), "PNG");
 }
 
 TEST_F(LoadGraph, FullLoadLiesOnTheTopRow)

@@ -140,6 +140,21 @@ protected:
             return std::u16string(buffer);
         });
     }
+    // Every pixel of a window's client area, row by row, read in one go on the UI thread.
+    std::vector<COLORREF> ClientPixels(HWND hwnd)
+    {
+        return run->OnUi([&] {
+            RECT rc{};
+            GetClientRect(hwnd, &rc);
+            std::vector<COLORREF> pixels;
+            HDC hdc = GetDC(hwnd);
+            for (int y = 0; y < rc.bottom; ++y)
+                for (int x = 0; x < rc.right; ++x)
+                    pixels.push_back(GetPixel(hdc, x, y));
+            ReleaseDC(hwnd, hdc);
+            return pixels;
+        });
+    }
     bool Visible(HWND hwnd) { return run->OnUi([&] { return IsWindowVisible(hwnd) != FALSE; }); }
     bool Enabled(HWND hwnd) { return run->OnUi([&] { return IsWindowEnabled(hwnd) != FALSE; }); }
     RECT WindowRect(HWND hwnd)
