@@ -165,6 +165,31 @@ TEST(TopLevelWindows, TitleMovesAndVisibilityReachTheServer)
     EXPECT_TRUE(PumpUntil([&] { return !Exists(display, xid); }));
 }
 
+TEST(TopLevelWindows, AWindowPutWhollyOffTheScreenIsNotMappedSoNoWindowManagerPullsItIn)
+{
+    HWND hwnd = CreateRecordingWindow(u"e2e parked", 60, 50, 200, 150, WS_POPUP | WS_CAPTION | WS_VISIBLE, RGB(0, 99, 0));
+    Window xid = ShownXWindow("e2e parked");
+    ASSERT_NE(xid, 0u);
+    Display* display = TestConnection();
+
+    // Off the left edge, as the hidden start parks the main window: shown for the program,
+    // nothing of it on the screen.
+    MoveWindow(hwnd, -2000, 0, 200, 150, FALSE);
+    EXPECT_TRUE(PumpUntil([&] { return !Viewable(display, xid); }));
+    EXPECT_TRUE(IsWindowVisible(hwnd));
+    RECT rc{};
+    GetWindowRect(hwnd, &rc);
+    EXPECT_EQ(rc.left, -2000);
+
+    // Partly on the screen again: mapped, exactly there.
+    MoveWindow(hwnd, -50, 70, 200, 150, FALSE);
+    EXPECT_TRUE(PumpUntil([&] {
+        std::optional<Geometry> geometry = AbsoluteGeometry(display, xid);
+        return Viewable(display, xid) && geometry && geometry->x == -50 && geometry->y == 70;
+    }));
+    DestroyWindow(hwnd);
+}
+
 TEST(TopLevelWindows, OnlyTheDamagedPartIsSentAndExposureRepaintsFromTheSurface)
 {
     const int left = 100;

@@ -24,7 +24,8 @@ constexpr long kWindowEvents = ExposureMask | ButtonPressMask | ButtonReleaseMas
 struct TopLevel {
     Window xid = 0;
     GC gc = nullptr;
-    bool mapped = false;
+    bool shown = false;   // as the program has it
+    bool mapped = false;  // as the X server has it
 };
 
 // Guarded by the connection's lock.
@@ -121,6 +122,34 @@ void WriteIdentity(Window xid, const user::Window& window)
         WriteCardinals(xid, atoms.netWmIcon, XA_CARDINAL, icon);
 }
 
+bool OnScreen(const RECT& rc)
+{
+    RECT screen = ScreenRect();
+    return rc.right > screen.left && rc.left < screen.right && rc.bottom > screen.top && rc.top < screen.bottom;
+}
+
+void Map(TopLevel& topLevel, const user::Window& window)
+{
+    // The window manager reads the place when it maps the window: state it again.
+    WriteSizeHints(topLevel.xid, window);
+    XMapRaised(Connection(), topLevel.xid);
+    topLevel.mapped = true;
+}
+
+void Unmap(TopLevel& topLevel)
+{
+    XWithdrawWindow(Connection(), topLevel.xid, ScreenNumber());
+    topLevel.mapped = false;
+}
+
+// A shown window is mapped only while some of it lies on the screen: one the program puts
+// wholly off the screen (the hidden start parks its window at x = -2000) shows nothing, and
+// left unmapped no window manager pulls it back into view.
+bool WantsMapping(const TopLevel& topLevel, const user::Window& window)
+{
+    return topLevel.shown && OnScreen(window.rect);
+}
+
 }  // namespace
 
 Window XWindowOf(HWND hwnd)
@@ -202,10 +231,16 @@ void TopLevelMoved(HWND hwnd)
     TopLevel* topLevel = Find(hwnd);
     if (!window || !topLevel)
         return;
+    bool wanted = WantsMapping(*topLevel, *window);
+    if (topLevel->mapped && !wanted)
+        Unmap(*topLevel);  // before the move, which the window manager could otherwise correct
     WriteSizeHints(topLevel->xid, *window);
     XMoveResizeWindow(Connection(), topLevel->xid, window->rect.left, window->rect.top,
                       static_cast<unsigned>(std::max(window->Width(), 1)),
                       static_cast<unsigned>(std::max(window->Height(), 1)));
+    if (!topLevel->mapped && wanted)
+        Map(*topLevel, *window);
+    XFlush(Connection());
 }
 
 void TopLevelShown(HWND hwnd, bool visible)
@@ -213,17 +248,16 @@ void TopLevelShown(HWND hwnd, bool visible)
     user::Window* window = user::WindowOf(hwnd);
     std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
     TopLevel* topLevel = Find(hwnd);
-    if (!topLevel || topLevel->mapped == visible)
+    if (!window || !topLevel)
         return;
-    topLevel->mapped = visible;
-    if (visible) {
-        // The window manager reads the place when it maps the window: state it again.
-        if (window)
-            WriteSizeHints(topLevel->xid, *window);
-        XMapRaised(Connection(), topLevel->xid);
-    } else {
-        XWithdrawWindow(Connection(), topLevel->xid, ScreenNumber());
-    }
+    topLevel->shown = visible;
+    bool wanted = WantsMapping(*topLevel, *window);
+    if (wanted == topLevel->mapped)
+        return;
+    if (wanted)
+        Map(*topLevel, *window);
+    else
+        Unmap(*topLevel);
     XFlush(Connection());
 }
 
