@@ -371,6 +371,11 @@ TEST(ForeignWindows, WithoutAWindowManagerTheRootsWindowsAreListedAndFocusedDire
         XGetInputFocus(TestConnection(), &focus, &revert);
         return focus == terminalX;
     }));
+
+    // And a close request goes to the window itself (WM_DELETE_WINDOW), which ends xterm.
+    EXPECT_TRUE(PostMessageW(terminalHandle, WM_CLOSE, 0, 0));
+    EXPECT_TRUE(terminal.WaitForExit().has_value());
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(terminalHandle); }));
     DestroyWindow(own);
 }
 
