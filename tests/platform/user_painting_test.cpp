@@ -218,7 +218,7 @@ TEST_F(PaintingTest, CaptionsShowTheTitleTheButtonsAndWhetherTheWindowIsActive)
     });
     run.Settle();
     run.SaveWindowPng(window, "user_caption_active.png");
-    // Client coordinates: the caption is the 20 rows above the client area, inside a 3-pixel frame.
+    // Client coordinates: the caption is the 20 rows above the client area, inside a 2-pixel frame.
     const int captionY = -20;
     COLORREF active = GetSysColor(COLOR_ACTIVECAPTION);
     COLORREF face = GetSysColor(COLOR_BTNFACE);

@@ -229,9 +229,9 @@ INSTANTIATE_TEST_SUITE_P(
                       FrameCase{"border", WS_CHILD | WS_BORDER, 0, {1, 1, 99, 79}},
                       FrameCase{"staticEdge", WS_CHILD, WS_EX_STATICEDGE, {1, 1, 99, 79}},
                       FrameCase{"clientEdge", WS_CHILD, WS_EX_CLIENTEDGE, {2, 2, 98, 78}},
-                      FrameCase{"captionPopup", WS_POPUP | WS_CAPTION, 0, {3, 23, 97, 77}},
-                      FrameCase{"modalFrameNoCaption", WS_POPUP, WS_EX_DLGMODALFRAME, {3, 3, 97, 77}},
-                      FrameCase{"captionAndClientEdge", WS_POPUP | WS_CAPTION, WS_EX_CLIENTEDGE, {5, 25, 95, 75}}),
+                      FrameCase{"captionPopup", WS_POPUP | WS_CAPTION, 0, {2, 22, 98, 78}},
+                      FrameCase{"modalFrameNoCaption", WS_POPUP, WS_EX_DLGMODALFRAME, {2, 2, 98, 78}},
+                      FrameCase{"captionAndClientEdge", WS_POPUP | WS_CAPTION, WS_EX_CLIENTEDGE, {4, 24, 96, 76}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PlacementTest, StaticEdgeIsDrawnOutsideTheClientArea)

@@ -183,8 +183,11 @@ void PaintNonClientArea(Window* window)
     RECT rc = whole;
     if (HasDialogFrame(window->style, window->exStyle)) {
         gdi::PaintEdge(hdc, &rc, EDGE_RAISED, BF_RECT | BF_ADJUST);
-        FillSides(hdc, rc, kDialogFrameWidth - kEdgeWidth, COLOR_BTNFACE);
-        InflateRect(&rc, -(kDialogFrameWidth - kEdgeWidth), -(kDialogFrameWidth - kEdgeWidth));
+        int gap = kDialogFrameWidth - kEdgeWidth;  // any face between the edge and the caption
+        if (gap > 0) {
+            FillSides(hdc, rc, gap, COLOR_BTNFACE);
+            InflateRect(&rc, -gap, -gap);
+        }
     } else if (window->style & WS_BORDER) {
         FillSides(hdc, rc, kBorderWidth, COLOR_WINDOWFRAME);
         InflateRect(&rc, -kBorderWidth, -kBorderWidth);

@@ -9,7 +9,7 @@ namespace user {
 // Sizes of the frame parts, also answered by GetSystemMetrics.
 inline constexpr int kCaptionHeight = 20;
 inline constexpr int kBorderWidth = 1;
-inline constexpr int kDialogFrameWidth = 3;
+inline constexpr int kDialogFrameWidth = 2;  // one raised 3D edge: thin, as on a handheld
 inline constexpr int kEdgeWidth = 2;
 inline constexpr int kCaptionButtonSize = 16;
 
