@@ -1,6 +1,8 @@
 // The program's top-level windows as X windows: made without the window manager's frame (the
 // layer draws the caption), placed where the program asks, named and marked for the window
 // manager, pagers and other processes of this layer, and painted from their surfaces.
+// Not followed: a move the window manager makes on its own (the program's place stays the
+// window's place for the layer), and the window manager's iconify and maximize.
 #include "top_level.h"
 
 #include <algorithm>

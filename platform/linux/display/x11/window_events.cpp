@@ -1,8 +1,10 @@
 // Events on the program's top-level windows: exposure repaints from the surface; pointer and
 // keys become the window manager's input in screen coordinates; focus coming and going becomes
-// activation and deactivation;
-// the window manager's close request becomes WM_CLOSE; and another process of this layer
-// asks for ShowWindow or SetForegroundWindow, which run here, on the window's own thread.
+// activation and deactivation; the window manager's close request becomes WM_CLOSE; and
+// another process of this layer asks for ShowWindow or SetForegroundWindow, which run here,
+// on the window's own thread, as Windows delivers them through the owner's queue.
+// Not done: the mouse wheel, key repeat counts, input methods.
+#include <functional>
 #include <thread>
 
 #include "../../include/w32/user.h"
