@@ -187,4 +187,62 @@ TEST_F(WindowTest, StaleHandlesFailCleanly)
     }
 }
 
+LRESULT g_ncCreateAnswer = TRUE;
+LRESULT g_createAnswer = 0;
+
+LRESULT CALLBACK CreationProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_NCCREATE && g_ncCreateAnswer != TRUE) {
+        DefWindowProcW(hwnd, message, wParam, lParam);
+        return g_ncCreateAnswer;
+    }
+    if (message == WM_CREATE)
+        return g_createAnswer;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+struct CreationCase {
+    const char* name;
+    DWORD style;
+    LRESULT ncCreateAnswer;
+    LRESULT createAnswer;
+    bool created;
+    std::vector<UINT> expected;  // the first messages, in order
+};
+
+class CreationTest : public WindowTest, public ::testing::WithParamInterface<CreationCase> {};
+
+TEST_P(CreationTest, CreationSendsItsMessagesInOrderAndCanBeRefused)
+{
+    const CreationCase& c = GetParam();
+    g_ncCreateAnswer = c.ncCreateAnswer;
+    g_createAnswer = c.createAnswer;
+    run.ClearMessages();
+    HWND hwnd = run.OnUi([&] {
+        WNDCLASSW creation{};
+        creation.lpfnWndProc = CreationProcedure;
+        creation.lpszClassName = u"UserTestCreation";
+        RegisterClassW(&creation);
+        return CreateWindowExW(0, u"UserTestCreation", u"", c.style, 1, 2, 30, 40, nullptr, nullptr, nullptr, nullptr);
+    });
+    EXPECT_EQ(hwnd != nullptr, c.created);
+    std::vector<UINT> seen;
+    for (const auto& entry : run.Messages())
+        if (seen.size() < c.expected.size())
+            seen.push_back(entry.message);
+    EXPECT_EQ(seen, c.expected);
+    EXPECT_TRUE(run.TopLevels().size() == (c.created ? 1u : 0u));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CreationTest,
+    ::testing::Values(CreationCase{"hidden", WS_POPUP, TRUE, 0, true, {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE}},
+                      CreationCase{"visible", WS_POPUP | WS_VISIBLE, TRUE, 0, true,
+                                   {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_SIZE, WM_MOVE, WM_SHOWWINDOW,
+                                    WM_WINDOWPOSCHANGING, WM_WINDOWPOSCHANGED, WM_NCACTIVATE, WM_ACTIVATE}},
+                      CreationCase{"refusedAtNcCreate", WS_POPUP, FALSE, 0, false, {WM_NCCREATE, WM_NCDESTROY}},
+                      CreationCase{"refusedAtCreate", WS_POPUP, TRUE, -1, false,
+                                   {WM_NCCREATE, WM_NCCALCSIZE, WM_CREATE, WM_DESTROY, WM_NCDESTROY}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace

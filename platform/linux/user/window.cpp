@@ -256,8 +256,11 @@ HWND WINAPI CreateWindowExW(DWORD dwExStyle, LPCWSTR lpClassName, LPCWSTR lpWind
     create.dwExStyle = dwExStyle;
 
     if (!CallProcedure(window.get(), WM_NCCREATE, 0, reinterpret_cast<LPARAM>(&create))) {
-        if (!window->destroyed)
-            DestroyWindowRecord(window.get());
+        // Refused before it existed: no WM_DESTROY, only WM_NCDESTROY.
+        if (!window->destroyed) {
+            window->destroying = true;
+            SendNcDestroy(window.get());
+        }
         return nullptr;
     }
     if (window->destroyed)
