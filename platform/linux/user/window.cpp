@@ -160,7 +160,6 @@ bool DestroyWindowRecord(Window* window)
     LeaveFocusAndActivation(window);
     SendDestroy(window);
     SendNcDestroy(window);
-    (void)hwnd;
     return true;
 }
 
