@@ -20,6 +20,7 @@ struct WorkRect {
 
 class ProgramTest : public ::testing::Test {
 protected:
+    explicit ProgramTest(SessionOptions options = {}) : session(options) {}
     void SetUp() override { ASSERT_TRUE(session.Ready()) << session.Failure(); }
 
     Display* X() const { return session.Connection(); }
@@ -272,6 +273,38 @@ TEST_F(ProgramTest, LosingTheServerEndsTheProgramWithOneClearLine)
     std::stringstream text;
     text << log.rdbuf();
     EXPECT_NE(text.str().find("lost the connection to the X server"), std::string::npos) << text.str();
+}
+
+// A 16-bit screen: no visual takes the layer's 32-bit pixels as they are.
+class SixteenBitScreenTest : public ProgramTest {
+protected:
+    static SessionOptions Options()
+    {
+        SessionOptions options;
+        options.depth = 16;
+        return options;
+    }
+    SixteenBitScreenTest() : ProgramTest(Options()) {}
+};
+
+TEST_F(SixteenBitScreenTest, TheWindowAndTheTrayIconAreDrawnInTheScreensOwnPixels)
+{
+    StartShown("sixteen_bit");
+    MainWindowView view = View();
+    EXPECT_EQ(view.tabLabels.size(), 3u);
+    EXPECT_TRUE(WaitForPage(view, Page::Cpu));
+    // The dark blue caption and the grey face survive the conversion.
+    Screenshot shot = Capture(X());
+    uint32_t caption = shot.At(view.caption.x + 2, view.caption.y + 1);
+    EXPECT_LT(Red(caption), 64);
+    EXPECT_GE(Blue(caption), 96);
+    EXPECT_GT(shot.Count(view.window, IsGrey), view.window.width * view.window.height / 4);
+    // The tray icon shows the dark green of the empty load picture.
+    std::optional<Geometry> icon = AbsoluteGeometry(X(), DockedIconOf(X(), program.Pid()));
+    ASSERT_TRUE(icon.has_value());
+    auto darkGreen = [](uint32_t pixel) { return Green(pixel) >= 64 && Red(pixel) < 48 && Blue(pixel) < 48; };
+    EXPECT_TRUE(WaitUntil([&] { return Capture(X()).Count(*icon, darkGreen) > icon->width * icon->height / 3; }));
+    shot.SavePng(ArtifactDirectory() + "/program_sixteen_bit.png");
 }
 
 TEST(ProgramWithoutServer, ADisplayThatCannotBeOpenedEndsTheStartWithOneClearLine)

@@ -187,7 +187,7 @@ void Child::Stop()
 XSession::XSession(SessionOptions options)
 {
     XSetErrorHandler(IgnoreProtocolError);
-    if (!StartServer())
+    if (!StartServer(options))
         return;
     if (options.windowManager && !StartWindowManager())
         return;
@@ -205,7 +205,7 @@ XSession::~XSession()
     server_.Stop();
 }
 
-bool XSession::StartServer()
+bool XSession::StartServer(const SessionOptions& options)
 {
     int pipeFds[2];
     if (pipe2(pipeFds, O_CLOEXEC) != 0) {
@@ -213,8 +213,10 @@ bool XSession::StartServer()
         return false;
     }
     // Xvfb writes the display number it found free to descriptor 3 once it takes connections.
-    pid_t pid = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "640x480x24", "-nolisten", "tcp", "-noreset"}, {}, "",
-                      pipeFds[1], 3);
+    std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x" +
+                         std::to_string(options.depth);
+    pid_t pid = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {}, "", pipeFds[1],
+                      3);
     close(pipeFds[1]);
     server_ = Child::Adopt(pid);
     if (pid <= 0) {

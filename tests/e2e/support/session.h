@@ -55,6 +55,7 @@ struct SessionOptions {
     bool tray = true;
     int width = 640;
     int height = 480;
+    int depth = 24;  // 16 gives a screen whose pixels the layer has to convert
 };
 
 class XSession {
@@ -96,7 +97,7 @@ public:
     std::string SaveScreenshot(const std::string& name) const;
 
 private:
-    bool StartServer();
+    bool StartServer(const SessionOptions& options);
     bool StartWindowManager();
     std::string name_;
     std::string failure_;
