@@ -192,6 +192,20 @@ TEST_F(PaintingTest, DeviceContextsDrawNowhereWhileHiddenAndOnTheSurfaceOtherwis
     drawRed();
     EXPECT_EQ(run.Pixel(child, 3, 4), kRed);
     EXPECT_EQ(run.Pixel(topLevel, 13, 14), kRed);
+
+    // A window device context starts at the frame; a client one cannot reach it.
+    HWND bordered = run.OnUi([&] { return MakeWindow(WS_CHILD | WS_VISIBLE | WS_BORDER, 40, 40, 20, 20, topLevel); });
+    run.Settle();
+    run.OnUi([&] {
+        HDC client = GetDC(bordered);
+        SetPixel(client, -1, -1, RGB(0, 0, 255));
+        ReleaseDC(bordered, client);
+        HDC whole = GetWindowDC(bordered);
+        SetPixel(whole, 0, 19, kRed);
+        ReleaseDC(bordered, whole);
+    });
+    EXPECT_EQ(run.Pixel(bordered, -1, -1), GetSysColor(COLOR_WINDOWFRAME));
+    EXPECT_EQ(run.Pixel(bordered, -1, 18), kRed);
 }
 
 TEST_F(PaintingTest, DefaultProcedureAnswersControlColoursWithTheButtonFace)
