@@ -262,19 +262,28 @@ bool XSession::StartWindowManager()
 
 bool XSession::StartTray(Tray which)
 {
-    if (which == Tray::Trayer)
-        tray_ = Start({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "24",
-                       "--SetDockType", "true", "--SetPartialStrut", "true"});
-    else
-        tray_ = Start({"tint2", "-c", E2E_TINT2RC});
+    auto start = [&] {
+        if (which == Tray::Trayer)
+            return Start({"trayer", "--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "24",
+                          "--SetDockType", "true", "--SetPartialStrut", "true"});
+        return Start({"tint2", "-c", E2E_TINT2RC});
+    };
     // Ready once it owns the tray selection and the window manager has taken its panel off
-    // the work area.
-    return WaitUntil([this] {
+    // the work area; a tray that ends before that is started again.
+    auto ready = [this] {
         std::vector<unsigned long> area = Cardinals(display_, DefaultRootWindow(display_), "_NET_WORKAREA");
         bool panelOff = !WindowManagerRunning(display_) ||
                         (area.size() >= 4 && area[3] < static_cast<unsigned long>(DisplayHeight(display_, DefaultScreen(display_))));
         return TrayManager(display_) != 0 && panelOff;
-    }, kStartLimit);
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        tray_ = start();
+        if (WaitUntil([&] { return ready() || !tray_.Running(); }, kStartLimit) && ready())
+            return true;
+        if (tray_.Running())
+            return false;  // running but never ready: another try would not help
+    }
+    return false;
 }
 
 void XSession::StopWindowManager()
