@@ -322,7 +322,7 @@ TEST(ProgramWithoutServer, ADisplayThatCannotBeOpenedEndsTheStartWithOneClearLin
     EXPECT_NE(lines[0].find("cannot open the X display \":4711\""), std::string::npos) << lines[0];
 }
 
-TEST_F(ProgramTest, LooksLikeAClassicHandheldWindowWithNothingCutOff)
+TEST_F(ProgramTest, LooksLikeAClassicHandheldWindow)
 {
     StartShown("look");
     MainWindowView view = View();
@@ -359,13 +359,20 @@ TEST_F(ProgramTest, LooksLikeAClassicHandheldWindowWithNothingCutOff)
     }
     // The graph: black with a green grid, inside the page.
     EXPECT_GT(shot.Count(view.page, [](uint32_t pixel) { return pixel == 0; }), view.page.width * view.page.height / 4);
+}
 
+TEST_F(ProgramTest, NothingIsCutOffAt240Pixels)
+{
+    StartShown("cut_off");
+    MainWindowView view = View();
+    ASSERT_EQ(view.tabLabels.size(), 3u);
     // Every page's buttons end inside the window (a clipped button has no dark corner).
     for (int tab : {1, 2}) {
         const Geometry& label = view.tabLabels[static_cast<size_t>(tab)];
         ASSERT_TRUE(session.Click(label.CenterX(), label.CenterY()));
         ASSERT_TRUE(WaitForPage(view, tab == 1 ? Page::Process : Page::Task));
         Screenshot page = Capture(X());
+        page.SavePng(ArtifactDirectory() + "/program_cut_off_" + std::to_string(tab) + ".png");
         for (const ButtonEdge& button : ButtonsIn(page, view.page))
             EXPECT_TRUE(button.whole) << "tab " << tab << ": the button at x " << button.top.x << " is cut off";
     }

@@ -187,7 +187,14 @@ void Child::Stop()
 XSession::XSession(SessionOptions options)
 {
     XSetErrorHandler(IgnoreProtocolError);
-    if (!StartServer(options))
+    // Xvfbs that start at the same moment can trip over each other's keyboard set-up (a
+    // shared file of xkbcomp's) and end at once: such a start is simply tried again.
+    bool started = false;
+    for (int attempt = 0; attempt < 5 && !started; ++attempt) {
+        failure_.clear();
+        started = StartServer(options);
+    }
+    if (!started)
         return;
     if (options.windowManager && !StartWindowManager())
         return;
@@ -215,8 +222,9 @@ bool XSession::StartServer(const SessionOptions& options)
     // Xvfb writes the display number it found free to descriptor 3 once it takes connections.
     std::string screen = std::to_string(options.width) + "x" + std::to_string(options.height) + "x" +
                          std::to_string(options.depth);
-    pid_t pid = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {}, "", pipeFds[1],
-                      3);
+    std::string log = ArtifactDirectory() + "/xvfb-" + std::to_string(getpid()) + ".log";
+    pid_t pid = Spawn({"Xvfb", "-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, {}, log,
+                      pipeFds[1], 3);
     close(pipeFds[1]);
     server_ = Child::Adopt(pid);
     if (pid <= 0) {
@@ -238,9 +246,16 @@ bool XSession::StartServer(const SessionOptions& options)
     }
     close(pipeFds[0]);
     if (number.find('\n') == std::string::npos) {
-        failure_ = "Xvfb did not report a display number";
+        std::ifstream output(log);
+        std::string line;
+        std::string last;
+        while (std::getline(output, line))
+            if (!line.empty())
+                last = line;
+        failure_ = "Xvfb did not report a display number (" + last + ")";
         return false;
     }
+    std::remove(log.c_str());
     name_ = ":" + number.substr(0, number.find('\n'));
     display_ = XOpenDisplay(name_.c_str());
     if (!display_) {
@@ -253,7 +268,11 @@ bool XSession::StartServer(const SessionOptions& options)
 bool XSession::StartWindowManager()
 {
     windowManager_ = Start({"openbox", "--sm-disable"});
-    if (!WaitUntil([this] { return WindowManagerRunning(display_); }, kStartLimit)) {
+    // Running once it names itself on the root and publishes the work area.
+    if (!WaitUntil([this] {
+            return WindowManagerRunning(display_) &&
+                   Cardinals(display_, DefaultRootWindow(display_), "_NET_WORKAREA").size() >= 4;
+        }, kStartLimit)) {
         failure_ = "the window manager (openbox) did not start";
         return false;
     }
@@ -276,12 +295,13 @@ bool XSession::StartTray(Tray which)
                         (area.size() >= 4 && area[3] < static_cast<unsigned long>(DisplayHeight(display_, DefaultScreen(display_))));
         return TrayManager(display_) != 0 && panelOff;
     };
+    // A panel mapped while the window manager was still starting may never have its strut
+    // counted: such a tray is stopped and started again.
     for (int attempt = 0; attempt < 3; ++attempt) {
         tray_ = start();
-        if (WaitUntil([&] { return ready() || !tray_.Running(); }, kStartLimit) && ready())
+        if (WaitUntil([&] { return ready() || !tray_.Running(); }, kStartLimit / 3) && ready())
             return true;
-        if (tray_.Running())
-            return false;  // running but never ready: another try would not help
+        tray_.Stop();
     }
     return false;
 }
