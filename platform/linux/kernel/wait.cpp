@@ -48,7 +48,7 @@ int64_t MonotonicNowNs()
 
 }  // namespace
 
-BlockingScope::BlockingScope()
+BlockingScope::BlockingScope() : lockDepth_(sys::ReleaseLocksForKernelWait())
 {
     sys::UiBlocking();
 }
@@ -56,6 +56,7 @@ BlockingScope::BlockingScope()
 BlockingScope::~BlockingScope()
 {
     sys::UiRunning();
+    sys::ReacquireLocksAfterKernelWait(lockDepth_);
 }
 
 void WakeWaiters()

@@ -22,6 +22,9 @@ struct BlockingScope {
     ~BlockingScope();
     BlockingScope(const BlockingScope&) = delete;
     BlockingScope& operator=(const BlockingScope&) = delete;
+
+private:
+    int lockDepth_;  // the window manager's lock, given up for the sleep
 };
 
 }  // namespace kernel

@@ -22,4 +22,14 @@ uint64_t UiBlockCount();
 bool WaitUntilUiBlocked(uint64_t afterCount, int timeoutMs);
 bool UiIsBlocked();
 
+// A thread that sleeps in a kernel wait gives up the window manager's lock meanwhile, as
+// Windows holds no such lock across a wait: other threads' window calls and a test driver's
+// requests go on. The window manager registers how to release and retake its lock.
+using LockRelease = int (*)();
+using LockReacquire = void (*)(int depth);
+void SetKernelWaitLockHooks(LockRelease release, LockReacquire reacquire);
+// Called by kernel waits around their sleep; the value returned goes back to the second call.
+int ReleaseLocksForKernelWait();
+void ReacquireLocksAfterKernelWait(int depth);
+
 }  // namespace sys

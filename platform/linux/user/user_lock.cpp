@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "../system/ui_thread.h"
 #include "message_queue.h"
 #include "window.h"
 
@@ -74,5 +75,16 @@ void ReacquireUserLock(int depth)
     if (depth > 0)
         Acquire(depth);
 }
+
+namespace {
+
+// A thread sleeping in a kernel wait (WaitForSingleObject inside a window procedure, say)
+// holds no lock of the window manager meanwhile.
+const bool g_kernelWaitHooks = [] {
+    sys::SetKernelWaitLockHooks(ReleaseUserLockForWait, ReacquireUserLock);
+    return true;
+}();
+
+}  // namespace
 
 }  // namespace user
