@@ -1,0 +1,262 @@
+// Reads processes and heaps from /proc. Each process is read through a descriptor of its own
+// /proc directory, so every file comes from the same process even if its id is reused meanwhile;
+// a process that ends during the read is left out, and a file that cannot be read falls back to
+// the next source of the same fact.
+#include "proc_read.h"
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <charconv>
+
+#include "../common/text.h"
+#include "../include/w32/toolhelp.h"
+
+namespace toolhelp {
+
+namespace {
+
+enum class ReadResult { Ok, Gone, Denied, Failed };
+
+ReadResult ResultOf(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ESRCH:
+        return ReadResult::Gone;
+    case EACCES:
+    case EPERM:
+        return ReadResult::Denied;
+    default:
+        return ReadResult::Failed;
+    }
+}
+
+// A descriptor that closes itself.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int fd) : fd_(fd) {}
+    ~FileDescriptor()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+    int get() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// The bytes of `name` in the process directory `directory`. With `stopAtNul` the read ends
+// once a NUL has arrived, which is all of cmdline that is wanted.
+ReadResult ReadFileAt(int directory, const char* name, std::string& text, bool stopAtNul = false)
+{
+    text.clear();
+    FileDescriptor file(openat(directory, name, O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0)
+        return ResultOf(errno);
+    char buffer[4096];
+    for (;;) {
+        ssize_t count = read(file.get(), buffer, sizeof buffer);
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return ResultOf(errno);
+        }
+        if (count == 0)
+            return ReadResult::Ok;
+        text.append(buffer, static_cast<size_t>(count));
+        if (stopAtNul && std::find(buffer, buffer + count, '\0') != buffer + count)
+            return ReadResult::Ok;
+    }
+}
+
+// The target of the symbolic link `name` in `directory`.
+ReadResult ReadLinkAt(int directory, const char* name, std::string& target)
+{
+    std::string buffer(256, '\0');
+    for (;;) {
+        ssize_t length = readlinkat(directory, name, buffer.data(), buffer.size());
+        if (length < 0)
+            return ResultOf(errno);
+        if (static_cast<size_t>(length) < buffer.size()) {
+            target.assign(buffer.data(), static_cast<size_t>(length));
+            return ReadResult::Ok;
+        }
+        buffer.resize(buffer.size() * 2);  // the target may have been cut: try a larger buffer
+    }
+}
+
+// The kernel marks the exe link of a program whose file was removed with " (deleted)"; the
+// mark is dropped unless a file of that very name exists.
+std::string WithoutDeletedMark(std::string link)
+{
+    constexpr std::string_view kMark = " (deleted)";
+    struct stat info;
+    if (std::string_view(link).ends_with(kMark) && lstat(link.c_str(), &info) != 0)
+        link.resize(link.size() - kMark.size());
+    return link;
+}
+
+bool ParsePid(const char* text, uint32_t& pid)
+{
+    std::string_view name(text);
+    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return false;
+    auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
+    return error == std::errc() && end == name.data() + name.size() && pid != 0;
+}
+
+std::string ProcessDirectory(const std::string& procRoot, uint32_t pid)
+{
+    return procRoot + "/" + std::to_string(pid);
+}
+
+}  // namespace
+
+std::u16string CutImageName(std::u16string name)
+{
+    if (name.size() > kMaxImageName) {
+        name.resize(kMaxImageName);
+        if (name.back() >= 0xD800 && name.back() <= 0xDBFF)
+            name.pop_back();
+    }
+    return name;
+}
+
+std::u16string ImageNameFromBytes(std::string_view bytes)
+{
+    return CutImageName(common::ToUtf16(bytes));
+}
+
+std::optional<ProcessRecord> ReadProcess(const std::string& procRoot, uint32_t pid)
+{
+    FileDescriptor directory(open(ProcessDirectory(procRoot, pid).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() < 0)
+        return std::nullopt;
+    ProcessRecord record;
+    record.pid = pid;
+    std::string text;
+    std::string comm;
+    ReadResult statRead = ReadFileAt(directory.get(), "stat", text);
+    if (statRead == ReadResult::Gone)
+        return std::nullopt;
+    std::optional<StatFields> stat = statRead == ReadResult::Ok ? ParseStat(text) : std::nullopt;
+    if (stat) {
+        comm = stat->comm;
+        record.parentPid = stat->parentPid;
+        record.threads = stat->threads;
+    } else {
+        // stat unreadable or odd: status carries the same three facts.
+        ReadResult statusRead = ReadFileAt(directory.get(), "status", text);
+        if (statusRead == ReadResult::Gone)
+            return std::nullopt;
+        std::optional<StatusFields> status = statusRead == ReadResult::Ok ? ParseStatus(text) : std::nullopt;
+        if (!status)
+            return std::nullopt;
+        comm = status->name;
+        record.parentPid = status->parentPid;
+        record.threads = status->threads;
+    }
+    // Kernel threads and zombies have no exe link; another user's process may refuse it.
+    std::string exe;
+    std::optional<std::string_view> exeLink;
+    if (ReadLinkAt(directory.get(), "exe", exe) == ReadResult::Ok) {
+        exe = WithoutDeletedMark(std::move(exe));
+        exeLink = exe;
+    }
+    std::string cmdline;
+    std::optional<std::string_view> arguments;
+    if (!exeLink || BaseName(*exeLink).empty()) {
+        ReadResult cmdlineRead = ReadFileAt(directory.get(), "cmdline", cmdline, true);
+        if (cmdlineRead == ReadResult::Gone)
+            return std::nullopt;
+        if (cmdlineRead == ReadResult::Ok)
+            arguments = cmdline;
+    }
+    record.imageName = ImageNameFromBytes(ChooseImageName(exeLink, arguments, comm));
+    return record;
+}
+
+std::optional<std::vector<ProcessRecord>> ReadProcessTable(const std::string& procRoot, DWORD& error)
+{
+    DIR* directory = opendir(procRoot.c_str());
+    if (!directory) {
+        error = ResultOf(errno) == ReadResult::Denied ? ERROR_ACCESS_DENIED : ERROR_NOT_SUPPORTED;
+        return std::nullopt;
+    }
+    std::vector<uint32_t> pids;
+    while (dirent* entry = readdir(directory)) {
+        uint32_t pid;
+        if (ParsePid(entry->d_name, pid))
+            pids.push_back(pid);
+    }
+    closedir(directory);
+    std::sort(pids.begin(), pids.end());
+    pids.erase(std::unique(pids.begin(), pids.end()), pids.end());
+    std::vector<ProcessRecord> processes;
+    processes.reserve(pids.size());
+    for (uint32_t pid : pids)
+        if (std::optional<ProcessRecord> record = ReadProcess(procRoot, pid))
+            processes.push_back(std::move(*record));
+    return processes;
+}
+
+std::vector<HeapRecord> HeapsFromMappings(const std::vector<SmapsMapping>& mappings)
+{
+    std::vector<HeapRecord> heaps;
+    for (const SmapsMapping& mapping : mappings) {
+        if (!IsHeapMapping(mapping) || mapping.end == mapping.start)
+            continue;
+        const uint64_t size = mapping.end - mapping.start;
+        const uint64_t inUse = std::min(size, (mapping.privateCleanKb + mapping.privateDirtyKb) * 1024);
+        HeapRecord heap;
+        heap.id = mapping.start;
+        heap.flags = mapping.path == "[heap]" ? HF32_DEFAULT : 0;
+        if (inUse > 0)
+            heap.blocks.push_back({mapping.start, inUse, LF32_FIXED});
+        if (size > inUse)
+            heap.blocks.push_back({mapping.start + inUse, size - inUse, LF32_FREE});
+        heaps.push_back(std::move(heap));
+    }
+    return heaps;
+}
+
+std::optional<std::vector<HeapRecord>> ReadHeaps(const std::string& procRoot, uint32_t pid, DWORD& error)
+{
+    FileDescriptor directory(open(ProcessDirectory(procRoot, pid).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (directory.get() < 0) {
+        error = ERROR_INVALID_PARAMETER;
+        return std::nullopt;
+    }
+    std::string text;
+    switch (ReadFileAt(directory.get(), "smaps", text)) {
+    case ReadResult::Ok:
+        break;
+    case ReadResult::Gone:
+        error = ERROR_INVALID_PARAMETER;
+        return std::nullopt;
+    case ReadResult::Denied:
+        error = ERROR_ACCESS_DENIED;
+        return std::nullopt;
+    case ReadResult::Failed:
+        error = ERROR_PARTIAL_COPY;
+        return std::nullopt;
+    }
+    // An empty smaps is right for a zombie or a kernel thread, but also what a process that
+    // ended during the read leaves: tell them apart by whether the process is still there.
+    std::string probe;
+    if (text.empty() && ReadFileAt(directory.get(), "stat", probe) == ReadResult::Gone) {
+        error = ERROR_INVALID_PARAMETER;
+        return std::nullopt;
+    }
+    return HeapsFromMappings(ParseSmaps(text));
+}
+
+}  // namespace toolhelp
