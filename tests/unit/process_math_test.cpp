@@ -1,0 +1,107 @@
+// The Process page's arithmetic and texts: its layout, the KB figure of a heap sum, the id and
+// thread-count columns and the memory line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pages/process/process_layout.h"
+#include "pages/process/process_text.h"
+
+namespace {
+
+void ExpectPlace(const PLACE& place, const PLACE& expected)
+{
+    EXPECT_EQ(place.x, expected.x);
+    EXPECT_EQ(place.y, expected.y);
+    EXPECT_EQ(place.cx, expected.cx);
+    EXPECT_EQ(place.cy, expected.cy);
+}
+
+std::u16string Text(const WCHAR* text)
+{
+    return std::u16string(reinterpret_cast<const char16_t*>(text));
+}
+
+TEST(ProcessPageLayout, ListAboveTextAndButton)
+{
+    struct Case {
+        const char* name;
+        int cxPage;
+        int cyPage;
+        int cxButton;
+        int cyButton;
+        PLACE list;
+        PLACE button;
+        PLACE text;
+    };
+    const Case cases[] = {
+        {"240 x 250 with a 60 x 20 button", 240, 250, 60, 20, {5, 5, 230, 220}, {175, 230, 60, 20}, {5, 230, 165, 20}},
+        {"the button keeps its own size", 226, 233, 68, 23, {5, 5, 216, 200}, {153, 210, 68, 23}, {5, 210, 143, 23}},
+        {"exactly room for the bottom row", 75, 30, 60, 20, {5, 5, 65, 0}, {10, 10, 60, 20}, {5, 10, 0, 20}},
+        {"too small a page gives negative sizes as computed", 50, 25, 60, 20, {5, 5, 40, -5}, {-15, 5, 60, 20},
+         {5, 5, -25, 20}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PLACE list = {-7, -7, -7, -7};
+        PLACE button = {-7, -7, -7, -7};
+        PLACE text = {-7, -7, -7, -7};
+        ComputeProcessPageLayout(c.cxPage, c.cyPage, c.cxButton, c.cyButton, &list, &button, &text);
+        ExpectPlace(list, c.list);
+        ExpectPlace(button, c.button);
+        ExpectPlace(text, c.text);
+    }
+}
+
+TEST(ProcessMemoryText, WholeKilobytesRoundedDown)
+{
+    struct Case {
+        SIZE_T bytes;
+        const char16_t* text;
+    };
+    const Case cases[] = {
+        {0, u"Memory used 0KB"},
+        {1023, u"Memory used 0KB"},
+        {1024, u"Memory used 1KB"},
+        {2047, u"Memory used 1KB"},
+        {8192, u"Memory used 8KB"},
+        {4294967295u, u"Memory used 4194303KB"},
+#if SIZE_MAX > 0xFFFFFFFFu
+        // Past 4 GiB the figure keeps counting instead of wrapping.
+        {SIZE_T(5) << 30, u"Memory used 5242880KB"},
+        {(SIZE_T(4) << 30) + 3072, u"Memory used 4194307KB"},
+#endif
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        WCHAR text[PROCESS_MEMORY_TEXT_LENGTH];
+        FormatProcessMemoryText(text, c.bytes);
+        EXPECT_EQ(Text(text), c.text);
+    }
+}
+
+TEST(ProcessRowText, IdAsEightUpperCaseHexDigitsAndThreadsAsDecimal)
+{
+    struct Case {
+        DWORD value;
+        const char16_t* id;
+        const char16_t* threads;
+    };
+    const Case cases[] = {
+        {0xABC, u"00000ABC", u"2748"},
+        {1, u"00000001", u"1"},
+        {0x7FFFFFFF, u"7FFFFFFF", u"2147483647"},
+        {0xFFFFFFFF, u"FFFFFFFF", u"-1"},
+        {0xDEADBEEF, u"DEADBEEF", u"-559038737"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        WCHAR text[PROCESS_ROW_TEXT_LENGTH];
+        FormatProcessId(text, c.value);
+        EXPECT_EQ(Text(text), c.id);
+        FormatThreadCount(text, c.value);
+        EXPECT_EQ(Text(text), c.threads);
+    }
+}
+
+}  // namespace
