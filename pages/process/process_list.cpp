@@ -162,10 +162,13 @@ int RefreshProcessList(HWND hList)
         seenPids[nSeen++] = record.th32ProcessID;
         bMore = Process32Next(hSnapshot, &record);
     }
-
-    PruneProcessRows(hList, seenPids);
+    // A snapshot that could not be read to its end says nothing of the processes it did not
+    // deliver: their rows stay until a complete one.
+    BOOL bComplete = bMore || GetLastError() == ERROR_NO_MORE_FILES;
+    if (bComplete)
+        PruneProcessRows(hList, seenPids);
     CloseToolhelp32Snapshot(hSnapshot);
     if (GetSelectedItemParam(hList) == 0)
         SelectListRow(hList, 0);
-    return 1;
+    return bComplete ? 1 : 0;
 }

@@ -13,7 +13,8 @@
 int SetupProcessList(HWND hList);
 
 // Reconciles the rows with a fresh process snapshot: 1 after a completed refresh; 0 with rows
-// and selection untouched when hList is null or the snapshot or its first record fails.
+// and selection untouched when hList is null or the snapshot or its first record fails. A
+// snapshot that fails partway adds its rows but prunes none, and also gives 0.
 int RefreshProcessList(HWND hList);
 
 // Adds a row on top for the record's process unless one carries its id already: 1 when a row
