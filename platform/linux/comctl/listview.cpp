@@ -363,6 +363,10 @@ LRESULT CALLBACK ListViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
         return 0;
     case WM_GETFONT:
         return reinterpret_cast<LRESULT>(info->font);
+    case LVM_GETIMAGELIST:
+        return reinterpret_cast<LRESULT>(wParam == LVSIL_SMALL ? info->smallImages
+                                         : wParam == LVSIL_NORMAL ? info->normalImages
+                                                                  : nullptr);
     case LVM_SETIMAGELIST:
         return OnSetImageList(hwnd, info, wParam, reinterpret_cast<HIMAGELIST>(lParam));
     case LVM_GETITEMCOUNT:
