@@ -319,3 +319,9 @@ extern "C" const char* __lsan_default_suppressions()
 {
     return "leak:libfontconfig.so\n";
 }
+
+// ... and not to list the suppression when it was used, so a clean run says nothing on stderr.
+extern "C" const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
