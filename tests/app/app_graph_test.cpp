@@ -64,12 +64,19 @@ TEST_F(LoadGraph, StartHistoriesShowOnlyTheGridOnBlack)
     ASSERT_GT(client.right, 24);
     ASSERT_GT(client.bottom, 24);
     ExpectGridAt(graph, client);
+    std::vector<COLORREF> pixels = ClientPixels(graph);
+    ASSERT_EQ(pixels.size(), size_t(client.right) * client.bottom);
     for (int y = 0; y < client.bottom; ++y) {
         for (int x = 0; x < client.right; ++x) {
-            COLORREF pixel = run->Pixel(graph, x, y);
+            COLORREF pixel = pixels[y * client.right + x];
             ASSERT_TRUE(pixel == kBlack || pixel == kGrid) << "at " << x << "," << y;
         }
     }
+    // Exactly the grid of the phase: the start values put both curves below the client.
+    signed char start[HISTORY_LENGTH];
+    for (int i = 0; i < HISTORY_LENGTH; ++i)
+        start[i] = i == 0 ? 0 : -1;
+    EXPECT_EQ(GraphPicture(client.right, client.bottom, Phase(), start, start).Compare(pixels), 0);
 }
 
 TEST_F(LoadGraph, CurvesScrollLeftTwoPixelsPerSampleWithMemoryOnTop)
