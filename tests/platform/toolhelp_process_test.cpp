@@ -12,6 +12,7 @@
 #include <memory>
 #include <thread>
 
+#include "toolhelp/proc_read.h"
 #include "toolhelp_test_support.h"
 
 namespace {
@@ -111,6 +112,44 @@ TEST_F(ProcessSnapshotTest, AChildThatEndsIsGoneFromTheNextSnapshotButAZombieIsL
     const ProcessEntry* dead = FindEntry(*after, zombie.pid());
     ASSERT_NE(dead, nullptr);
     EXPECT_EQ(dead->name, u"ending child");
+}
+
+TEST_F(ProcessSnapshotTest, AProcessThatEndsWhileItIsReadIsLeftOutAndItsHeapsFail)
+{
+    std::string path = CopyOfHelper("read while ending");
+    Child child(path, {path, "hold", "threads", "2"});
+    ASSERT_EQ(child.ReadLine(), "ready");
+    // The snapshot reads each process through its /proc directory, opened first.
+    const int directory = open(("/proc/" + std::to_string(child.pid())).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(directory, 0);
+    struct Stage {
+        const char* what;
+        std::function<void()> step;
+        bool listed;
+        std::u16string name;
+        bool heapsRead;
+    };
+    // A zombie has lost its exe link and arguments: it goes by comm, 15 bytes of the name.
+    const Stage stages[] = {
+        {"running", [] {}, true, u"read while ending", true},
+        {"a zombie", [&] { ASSERT_TRUE(child.KillToZombie()); }, true, u"read while endi", true},
+        {"reaped", [&] { child.KillAndReap(); }, false, u"", false},
+    };
+    for (const Stage& stage : stages) {
+        SCOPED_TRACE(stage.what);
+        stage.step();
+        std::optional<toolhelp::ProcessRecord> record = toolhelp::ReadProcessIn(directory, child.pid());
+        ASSERT_EQ(record.has_value(), stage.listed);
+        if (record) {
+            EXPECT_EQ(record->imageName, stage.name);
+        }
+        DWORD error = 0;
+        EXPECT_EQ(toolhelp::ReadHeapsIn(directory, error).has_value(), stage.heapsRead);
+        if (!stage.heapsRead) {
+            EXPECT_EQ(error, static_cast<DWORD>(ERROR_INVALID_PARAMETER));
+        }
+    }
+    close(directory);
 }
 
 TEST_F(ProcessSnapshotTest, ProcessesThatComeAndGoDuringASnapshotNeverBreakIt)

@@ -113,9 +113,9 @@ bool ParsePid(const char* text, uint32_t& pid)
     return error == std::errc() && end == name.data() + name.size() && pid != 0;
 }
 
-std::string ProcessDirectory(const std::string& procRoot, uint32_t pid)
+int OpenProcessDirectory(const std::string& procRoot, uint32_t pid)
 {
-    return procRoot + "/" + std::to_string(pid);
+    return open((procRoot + "/" + std::to_string(pid)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
 }
 
 }  // namespace
@@ -137,14 +137,19 @@ std::u16string ImageNameFromBytes(std::string_view bytes)
 
 std::optional<ProcessRecord> ReadProcess(const std::string& procRoot, uint32_t pid)
 {
-    FileDescriptor directory(open(ProcessDirectory(procRoot, pid).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor directory(OpenProcessDirectory(procRoot, pid));
     if (directory.get() < 0)
         return std::nullopt;
+    return ReadProcessIn(directory.get(), pid);
+}
+
+std::optional<ProcessRecord> ReadProcessIn(int directory, uint32_t pid)
+{
     ProcessRecord record;
     record.pid = pid;
     std::string text;
     std::string comm;
-    ReadResult statRead = ReadFileAt(directory.get(), "stat", text);
+    ReadResult statRead = ReadFileAt(directory, "stat", text);
     if (statRead == ReadResult::Gone)
         return std::nullopt;
     std::optional<StatFields> stat = statRead == ReadResult::Ok ? ParseStat(text) : std::nullopt;
@@ -154,7 +159,7 @@ std::optional<ProcessRecord> ReadProcess(const std::string& procRoot, uint32_t p
         record.threads = stat->threads;
     } else {
         // stat unreadable or odd: status carries the same three facts.
-        ReadResult statusRead = ReadFileAt(directory.get(), "status", text);
+        ReadResult statusRead = ReadFileAt(directory, "status", text);
         if (statusRead == ReadResult::Gone)
             return std::nullopt;
         std::optional<StatusFields> status = statusRead == ReadResult::Ok ? ParseStatus(text) : std::nullopt;
@@ -167,14 +172,14 @@ std::optional<ProcessRecord> ReadProcess(const std::string& procRoot, uint32_t p
     // Kernel threads and zombies have no exe link; another user's process may refuse it.
     std::string exe;
     std::optional<std::string_view> exeLink;
-    if (ReadLinkAt(directory.get(), "exe", exe) == ReadResult::Ok) {
+    if (ReadLinkAt(directory, "exe", exe) == ReadResult::Ok) {
         exe = WithoutDeletedMark(std::move(exe));
         exeLink = exe;
     }
     std::string cmdline;
     std::optional<std::string_view> arguments;
     if (!exeLink || BaseName(*exeLink).empty()) {
-        ReadResult cmdlineRead = ReadFileAt(directory.get(), "cmdline", cmdline, true);
+        ReadResult cmdlineRead = ReadFileAt(directory, "cmdline", cmdline, true);
         if (cmdlineRead == ReadResult::Gone)
             return std::nullopt;
         if (cmdlineRead == ReadResult::Ok)
@@ -230,13 +235,18 @@ std::vector<HeapRecord> HeapsFromMappings(const std::vector<SmapsMapping>& mappi
 
 std::optional<std::vector<HeapRecord>> ReadHeaps(const std::string& procRoot, uint32_t pid, DWORD& error)
 {
-    FileDescriptor directory(open(ProcessDirectory(procRoot, pid).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    FileDescriptor directory(OpenProcessDirectory(procRoot, pid));
     if (directory.get() < 0) {
         error = ERROR_INVALID_PARAMETER;
         return std::nullopt;
     }
+    return ReadHeapsIn(directory.get(), error);
+}
+
+std::optional<std::vector<HeapRecord>> ReadHeapsIn(int directory, DWORD& error)
+{
     std::string text;
-    switch (ReadFileAt(directory.get(), "smaps", text)) {
+    switch (ReadFileAt(directory, "smaps", text)) {
     case ReadResult::Ok:
         break;
     case ReadResult::Gone:
@@ -252,7 +262,7 @@ std::optional<std::vector<HeapRecord>> ReadHeaps(const std::string& procRoot, ui
     // An empty smaps is right for a zombie or a kernel thread, but also what a process that
     // ended during the read leaves: tell them apart by whether the process is still there.
     std::string probe;
-    if (text.empty() && ReadFileAt(directory.get(), "stat", probe) == ReadResult::Gone) {
+    if (text.empty() && ReadFileAt(directory, "stat", probe) == ReadResult::Gone) {
         error = ERROR_INVALID_PARAMETER;
         return std::nullopt;
     }

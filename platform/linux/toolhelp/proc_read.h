@@ -43,6 +43,9 @@ std::u16string CutImageName(std::u16string name);
 // One process of the tree; nothing when it has gone or none of its files tells its name and
 // thread count.
 std::optional<ProcessRecord> ReadProcess(const std::string& procRoot, uint32_t pid);
+// The same through a descriptor of the process's directory opened before: every file then comes
+// from that very process, and none once it has ended, even if its id is in use again.
+std::optional<ProcessRecord> ReadProcessIn(int directory, uint32_t pid);
 
 // Every process of the tree in ascending pid order; nothing (with a Win32 error) only when the
 // tree itself cannot be listed.
@@ -52,6 +55,7 @@ std::optional<std::vector<ProcessRecord>> ReadProcessTable(const std::string& pr
 // read: the process has gone (ERROR_INVALID_PARAMETER), belongs to someone the caller may not
 // inspect (ERROR_ACCESS_DENIED) or the read broke off (ERROR_PARTIAL_COPY).
 std::optional<std::vector<HeapRecord>> ReadHeaps(const std::string& procRoot, uint32_t pid, DWORD& error);
+std::optional<std::vector<HeapRecord>> ReadHeapsIn(int directory, DWORD& error);
 
 // Heaps and blocks from parsed mappings: one heap per heap mapping, an in-use block of its
 // private resident bytes and a free block of the rest, each only when not empty.
