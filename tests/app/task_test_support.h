@@ -84,7 +84,7 @@ struct TaskRow {
 class TaskPageTest : public AppTest {
 protected:
     HWND TaskPage() { return Page(PAGE_TASK); }
-    HWND TaskList() { return Control(PAGE_TASK, IDC_TASKLIST); }
+    virtual HWND TaskList() { return Control(PAGE_TASK, IDC_TASKLIST); }
 
     // Starts the program and brings the Task page on view, as a person would.
     void StartOnTaskPage()
