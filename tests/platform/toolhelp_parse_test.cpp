@@ -398,6 +398,9 @@ TEST_F(FakeProcTree, HeapsComeFromSmapsAndAProcessWithoutOneFailsTheWalk)
     Write(p / "smaps", "");  // a zombie: no mappings, but still there
     p = Process(203);
     Write(p / "smaps", "");  // empty and no stat left: ended during the read
+    p = Process(205);
+    Write(p / "stat", StatLine(205, "z", 'Z', 1, 1));
+    Write(p / "smaps", "1000-5000 rw-p 00000000 00:00 0\n" + SmapsFields(16, 0, 8));  // exited mid-read
 
     struct Case {
         uint32_t pid;
@@ -407,7 +410,7 @@ TEST_F(FakeProcTree, HeapsComeFromSmapsAndAProcessWithoutOneFailsTheWalk)
     };
     const Case cases[] = {{200, true, 0, 1}, {201, false, ERROR_INVALID_PARAMETER, 0},
                           {202, true, 0, 0}, {203, false, ERROR_INVALID_PARAMETER, 0},
-                          {204, false, ERROR_INVALID_PARAMETER, 0}};
+                          {204, false, ERROR_INVALID_PARAMETER, 0}, {205, false, ERROR_INVALID_PARAMETER, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.pid);
         DWORD error = 0;

@@ -93,15 +93,69 @@ ReadResult ReadLinkAt(int directory, const char* name, std::string& target)
     }
 }
 
-// The kernel marks the exe link of a program whose file was removed with " (deleted)"; the
-// mark is dropped unless a file of that very name exists.
-std::string WithoutDeletedMark(std::string link)
+// /proc/PID/stat: comm, ppid and num_threads. Failed also when the text is malformed.
+ReadResult ReadStat(int directory, ProcessRecord& record, std::string& comm)
 {
+    std::string text;
+    ReadResult read = ReadFileAt(directory, "stat", text);
+    if (read != ReadResult::Ok)
+        return read;
+    std::optional<StatFields> stat = ParseStat(text);
+    if (!stat)
+        return ReadResult::Failed;
+    comm = std::move(stat->comm);
+    record.parentPid = stat->parentPid;
+    record.threads = stat->threads;
+    return ReadResult::Ok;
+}
+
+// /proc/PID/status: Name, PPid and Threads. Failed also when the text is malformed.
+ReadResult ReadStatus(int directory, ProcessRecord& record, std::string& comm)
+{
+    std::string text;
+    ReadResult read = ReadFileAt(directory, "status", text);
+    if (read != ReadResult::Ok)
+        return read;
+    std::optional<StatusFields> status = ParseStatus(text);
+    if (!status)
+        return ReadResult::Failed;
+    comm = std::move(status->name);
+    record.parentPid = status->parentPid;
+    record.threads = status->threads;
+    return ReadResult::Ok;
+}
+
+// /proc/PID/exe: the program's path. Kernel threads and zombies have none, and another user's
+// process may refuse it. The kernel marks the path of a program whose file was removed with
+// " (deleted)"; the mark is dropped unless a file of that very name exists.
+ReadResult ReadExe(int directory, std::string& path)
+{
+    ReadResult read = ReadLinkAt(directory, "exe", path);
     constexpr std::string_view kMark = " (deleted)";
     struct stat info;
-    if (std::string_view(link).ends_with(kMark) && lstat(link.c_str(), &info) != 0)
-        link.resize(link.size() - kMark.size());
-    return link;
+    if (read == ReadResult::Ok && std::string_view(path).ends_with(kMark) && lstat(path.c_str(), &info) != 0)
+        path.resize(path.size() - kMark.size());
+    return read;
+}
+
+// /proc/PID/cmdline: the arguments, NUL-separated; only argv[0] is wanted. Empty for kernel
+// threads and zombies.
+ReadResult ReadCmdline(int directory, std::string& cmdline)
+{
+    return ReadFileAt(directory, "cmdline", cmdline, true);
+}
+
+// True when the process of `directory` ended while its smaps was read, so the text may be cut
+// short: the process is gone, or it is a zombie now though mappings were still read. An empty
+// smaps of a zombie or a kernel thread is whole.
+bool EndedDuringRead(int directory, bool readNothing)
+{
+    std::string text;
+    if (ReadFileAt(directory, "stat", text) == ReadResult::Gone)
+        return true;
+    std::optional<StatFields> stat = ParseStat(text);
+    // state: Z (zombie) or X (dead) once the process has exited.
+    return !readNothing && stat && (stat->state == 'Z' || stat->state == 'X');
 }
 
 bool ParsePid(const char* text, uint32_t& pid)
@@ -147,42 +201,24 @@ std::optional<ProcessRecord> ReadProcessIn(int directory, uint32_t pid)
 {
     ProcessRecord record;
     record.pid = pid;
-    std::string text;
     std::string comm;
-    ReadResult statRead = ReadFileAt(directory, "stat", text);
-    if (statRead == ReadResult::Gone)
+    ReadResult facts = ReadStat(directory, record, comm);
+    // stat unreadable or odd: status carries the same three facts.
+    if (facts != ReadResult::Gone && facts != ReadResult::Ok)
+        facts = ReadStatus(directory, record, comm);
+    if (facts != ReadResult::Ok)
         return std::nullopt;
-    std::optional<StatFields> stat = statRead == ReadResult::Ok ? ParseStat(text) : std::nullopt;
-    if (stat) {
-        comm = stat->comm;
-        record.parentPid = stat->parentPid;
-        record.threads = stat->threads;
-    } else {
-        // stat unreadable or odd: status carries the same three facts.
-        ReadResult statusRead = ReadFileAt(directory, "status", text);
-        if (statusRead == ReadResult::Gone)
-            return std::nullopt;
-        std::optional<StatusFields> status = statusRead == ReadResult::Ok ? ParseStatus(text) : std::nullopt;
-        if (!status)
-            return std::nullopt;
-        comm = status->name;
-        record.parentPid = status->parentPid;
-        record.threads = status->threads;
-    }
-    // Kernel threads and zombies have no exe link; another user's process may refuse it.
     std::string exe;
     std::optional<std::string_view> exeLink;
-    if (ReadLinkAt(directory, "exe", exe) == ReadResult::Ok) {
-        exe = WithoutDeletedMark(std::move(exe));
+    if (ReadExe(directory, exe) == ReadResult::Ok)
         exeLink = exe;
-    }
     std::string cmdline;
     std::optional<std::string_view> arguments;
     if (!exeLink || BaseName(*exeLink).empty()) {
-        ReadResult cmdlineRead = ReadFileAt(directory, "cmdline", cmdline, true);
-        if (cmdlineRead == ReadResult::Gone)
+        ReadResult read = ReadCmdline(directory, cmdline);
+        if (read == ReadResult::Gone)
             return std::nullopt;
-        if (cmdlineRead == ReadResult::Ok)
+        if (read == ReadResult::Ok)
             arguments = cmdline;
     }
     record.imageName = ImageNameFromBytes(ChooseImageName(exeLink, arguments, comm));
@@ -259,10 +295,7 @@ std::optional<std::vector<HeapRecord>> ReadHeapsIn(int directory, DWORD& error)
         error = ERROR_PARTIAL_COPY;
         return std::nullopt;
     }
-    // An empty smaps is right for a zombie or a kernel thread, but also what a process that
-    // ended during the read leaves: tell them apart by whether the process is still there.
-    std::string probe;
-    if (text.empty() && ReadFileAt(directory, "stat", probe) == ReadResult::Gone) {
+    if (EndedDuringRead(directory, text.empty())) {
         error = ERROR_INVALID_PARAMETER;
         return std::nullopt;
     }
