@@ -119,7 +119,7 @@ TEST_F(TaskActions, SwitchToAWindowThatHasGoneStillHidesTheMainWindow)
     ClickButton(IDC_SWITCH);
     EXPECT_FALSE(Visible(main));
     EXPECT_EQ(Foreground(), 0u);
-    EXPECT_TRUE(run->Finished() == false);
+    EXPECT_FALSE(run->Finished());
 }
 
 TEST_F(TaskActions, CloseAsksTheSelectedWindowAloneAndItsRowGoesAtTheNextRefresh)
