@@ -1,0 +1,420 @@
+// The Process page of the built program on a real X server and the live system: Pelltrix runs
+// in a process-id namespace of the test's own with a /proc of its own, beside a child of the
+// test that holds heap memory and a zombie. It lists them, shows the child's heap memory, and
+// Terminate with OK ends the child, which its parent sees end by SIGKILL.
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/mount.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <optional>
+
+#include "program_test_support.h"
+
+extern char** environ;
+
+namespace e2e {
+namespace {
+
+constexpr size_t kChildHeapBytes = 8u << 20;
+constexpr uint32_t kHighlight = 0x000080;  // the selected row's background
+
+// What the namespace's first process reports on its pipe.
+constexpr char kReady = 'R';
+constexpr char kSetUpFailed = 'E';
+
+// Writes all of a buffer; only system calls, as after a fork.
+void WriteAll(int fd, const void* data, size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    while (size > 0) {
+        ssize_t written = write(fd, bytes, size);
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return;
+        bytes += written;
+        size -= static_cast<size_t>(written);
+    }
+}
+
+// Reads exactly `size` bytes within the limit; false on timeout or end of file.
+bool ReadExactly(int fd, void* data, size_t size, std::chrono::milliseconds limit)
+{
+    char* bytes = static_cast<char*>(data);
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    while (size > 0) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0)
+            return false;
+        pollfd entry{fd, POLLIN, 0};
+        int ready = poll(&entry, 1, static_cast<int>(left.count()));
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        ssize_t got = read(fd, bytes, size);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        bytes += got;
+        size -= static_cast<size_t>(got);
+    }
+    return true;
+}
+
+// A process-id namespace with a /proc of its own. Its first process (id 1) makes a zombie
+// (id 2), starts the heap child (id 3), which touches kChildHeapBytes of private memory, then
+// starts Pelltrix (id 4), and reports the heap child's wait status when it ends. Everything in
+// it ends with the test.
+class ProcessNamespace {
+public:
+    ~ProcessNamespace()
+    {
+        if (outer_ > 0) {
+            kill(outer_, SIGKILL);
+            waitpid(outer_, nullptr, 0);
+        }
+        if (report_ >= 0)
+            close(report_);
+    }
+
+    // Empty on success, else why it failed.
+    std::string Start(const XSession& session, const std::string& logPath)
+    {
+        // Everything the children need is made before the fork: after it, only system calls.
+        std::vector<std::string> environment;
+        for (char** entry = environ; *entry; ++entry) {
+            std::string text(*entry);
+            if (text.rfind("DISPLAY=", 0) != 0 && text.rfind("W32_DISPLAY=", 0) != 0)
+                environment.push_back(text);
+        }
+        for (const std::string& extra : session.Environment())
+            environment.push_back(extra);
+        std::vector<char*> environmentPointers;
+        for (std::string& text : environment)
+            environmentPointers.push_back(text.data());
+        environmentPointers.push_back(nullptr);
+        std::string executable = PELLTRIX_EXECUTABLE;
+        char* argv[] = {executable.data(), nullptr};
+        int log = open(logPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        int reportPipe[2];
+        int readyPipe[2];
+        if (log < 0 || pipe2(reportPipe, O_CLOEXEC) != 0 || pipe2(readyPipe, O_CLOEXEC) != 0)
+            return std::string("cannot make the log or the pipes: ") + std::strerror(errno);
+
+        outer_ = fork();
+        if (outer_ < 0)
+            return std::string("fork: ") + std::strerror(errno);
+        if (outer_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            if (unshare(CLONE_NEWPID | CLONE_NEWNS) != 0) {
+                char failed[2] = {kSetUpFailed, static_cast<char>(errno)};
+                WriteAll(reportPipe[1], failed, 2);
+                _exit(1);
+            }
+            pid_t first = fork();
+            if (first == 0)
+                RunFirstProcess(reportPipe[1], readyPipe, log, argv, environmentPointers.data());
+            int status = 0;
+            while (first > 0 && waitpid(first, &status, 0) < 0 && errno == EINTR) {
+            }
+            _exit(0);
+        }
+        close(reportPipe[1]);
+        close(readyPipe[0]);
+        close(readyPipe[1]);
+        close(log);
+        report_ = reportPipe[0];
+        char answer[2] = {0, 0};
+        if (!ReadExactly(report_, answer, 1, 30s))
+            return "the namespace did not report";
+        if (answer[0] != kReady) {
+            ReadExactly(report_, answer + 1, 1, 1s);
+            return std::string("the namespace could not be set up: ") + std::strerror(answer[1]);
+        }
+        return "";
+    }
+
+    // The heap child's wait status, once it has ended within the limit.
+    std::optional<int> WaitForHeapChild(std::chrono::milliseconds limit)
+    {
+        int status = 0;
+        if (!ReadExactly(report_, &status, sizeof status, limit))
+            return std::nullopt;
+        return status;
+    }
+
+private:
+    [[noreturn]] static void RunFirstProcess(int report, const int readyPipe[2], int log, char** argv, char** envp)
+    {
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        auto fail = [&] {
+            char failed[2] = {kSetUpFailed, static_cast<char>(errno)};
+            WriteAll(report, failed, 2);
+            _exit(1);
+        };
+        // A /proc that shows this namespace's processes only.
+        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
+            fail();
+
+        // Id 2: ends at once and is never waited for, so it stays a zombie with no memory.
+        pid_t zombie = fork();
+        if (zombie == 0)
+            _exit(0);
+        if (zombie < 0)
+            fail();
+
+        // Id 3: private memory written page by page, then it waits to be ended.
+        pid_t heapChild = fork();
+        if (heapChild == 0) {
+            void* memory = mmap(nullptr, kChildHeapBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (memory != MAP_FAILED)
+                std::memset(memory, 0x5A, kChildHeapBytes);
+            char done = 1;
+            WriteAll(readyPipe[1], &done, 1);
+            for (;;)
+                pause();
+        }
+        if (heapChild < 0)
+            fail();
+        char done = 0;
+        while (read(readyPipe[0], &done, 1) < 0 && errno == EINTR) {
+        }
+
+        // Id 4: Pelltrix.
+        pid_t program = fork();
+        if (program == 0) {
+            dup2(log, STDOUT_FILENO);
+            dup2(log, STDERR_FILENO);
+            execve(argv[0], argv, envp);
+            _exit(127);
+        }
+        if (program < 0)
+            fail();
+        char ready = kReady;
+        WriteAll(report, &ready, 1);
+
+        int status = 0;
+        while (waitpid(heapChild, &status, 0) < 0 && errno == EINTR) {
+        }
+        WriteAll(report, &status, sizeof status);
+        while (waitpid(program, &status, 0) < 0 && errno == EINTR) {
+        }
+        _exit(0);
+    }
+
+    pid_t outer_ = -1;
+    int report_ = -1;
+};
+
+// The columns of an area that hold dark pixels, as runs [first, last].
+std::vector<std::pair<int, int>> DarkColumnRuns(const Screenshot& shot, const Geometry& area)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int x = area.x; x < area.x + area.width; ++x) {
+        bool dark = false;
+        for (int y = area.y; y < area.y + area.height && !dark; ++y)
+            dark = IsDark(shot.At(x, y));
+        if (!dark)
+            continue;
+        if (!runs.empty() && runs.back().second == x - 1)
+            runs.back().second = x;
+        else
+            runs.push_back({x, x});
+    }
+    return runs;
+}
+
+class ProcessPageLive : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(session.Ready()) << session.Failure(); }
+
+    Display* X() const { return session.Connection(); }
+    Geometry MainGeometry() const { return AbsoluteGeometry(X(), main).value_or(Geometry{}); }
+
+    MainWindowView View()
+    {
+        std::optional<MainWindowView> view;
+        WaitUntil([&] {
+            view = ReadMainWindow(Capture(X()), MainGeometry());
+            return view && view->tabLabels.size() == 3;
+        });
+        EXPECT_TRUE(view.has_value());
+        return view.value_or(MainWindowView{});
+    }
+
+    // Row 0 of the list, found as a person would: the list's white body starts under it, and
+    // it is a band of the selection colour (grey while the list has no focus) under the header.
+    std::optional<Geometry> FindFirstRow(const Screenshot& shot, const Geometry& page)
+    {
+        Geometry across{page.x + 10, 0, page.width - 20, 1};
+        auto share = [&](int y, bool (*test)(uint32_t)) {
+            across.y = y;
+            return shot.Count(across, test) * 10 / across.width;
+        };
+        // The first white row with at least 8 rows of the selection colour above it (the
+        // tab's white edge at the page's top has none).
+        for (int body = page.y + 1; body < page.y + page.height; ++body) {
+            if (share(body, [](uint32_t pixel) { return pixel == 0xFFFFFFu; }) < 8)
+                continue;
+            int top = body;
+            while (top > page.y && share(top - 1, IsSelection) >= 6)
+                --top;
+            if (body - top >= 8)
+                return Geometry{page.x + 10, top, page.width - 20, body - top};
+        }
+        return std::nullopt;
+    }
+
+    static bool IsSelection(uint32_t pixel) { return pixel == kHighlight || pixel == 0xC0C0C0u; }
+
+    Geometry RowBand(int index) const { return {first.x, first.y + index * first.height, first.width, first.height}; }
+
+    // The rows (of the first eight) drawn as selected.
+    std::vector<int> SelectedRows(const Screenshot& shot)
+    {
+        std::vector<int> rows;
+        for (int index = 0; index < 8; ++index) {
+            Geometry band = RowBand(index);
+            if (shot.Count(band, IsSelection) * 2 > band.width * band.height)
+                rows.push_back(index);
+        }
+        return rows;
+    }
+
+    // Waits until exactly the one row is drawn as selected.
+    bool WaitForSelectedRow(int index)
+    {
+        return WaitUntil([&] { return SelectedRows(Capture(X())) == std::vector<int>{index}; }, 10s);
+    }
+
+    // The memory line: left of the Terminate button, on the button's rows.
+    Geometry MemoryLine(const Geometry& page, const ButtonEdge& button) const
+    {
+        return {page.x, button.top.y, button.top.x - page.x - 2, 18};
+    }
+
+    // The glyphs of the line's last word ("0KB", "8320KB"): dark column runs after the last
+    // gap wider than the gaps between glyphs of a word.
+    int LastWordGlyphs(const Screenshot& shot, const Geometry& line)
+    {
+        std::vector<std::pair<int, int>> runs = DarkColumnRuns(shot, line);
+        if (runs.size() < 3)
+            return 0;
+        int glyphs = 1;
+        for (size_t i = runs.size() - 1; i > 0; --i) {
+            int gap = runs[i].first - runs[i - 1].second - 1;
+            if (gap >= 3)
+                break;
+            ++glyphs;
+        }
+        return glyphs;
+    }
+
+    XSession session;
+    ProcessNamespace space;
+    Window main = 0;
+    Geometry first;  // row 0 of the list
+};
+
+TEST_F(ProcessPageLive, ListsAChildShowsItsHeapMemoryAndTerminateWithOkKillsIt)
+{
+    std::string failure = space.Start(session, ArtifactDirectory() + "/process_page_live.log");
+    ASSERT_EQ(failure, "");
+    ASSERT_TRUE(WaitUntil([&] {
+        std::vector<Window> windows = WindowsOfClassAndTitle(X(), "Dialog", "Pelltrix");
+        main = windows.size() == 1 ? windows[0] : 0;
+        return main != 0 && Viewable(X(), main);
+    })) << "no main window";
+    MainWindowView view = View();
+    ASSERT_EQ(view.tabLabels.size(), 3u);
+    const Geometry& processTab = view.tabLabels[1];
+    ASSERT_TRUE(session.Click(processTab.CenterX(), processTab.CenterY()));
+    ASSERT_TRUE(WaitUntil([&] { return PageOnView(Capture(X()), view) == Page::Process; }));
+
+    // The rows in the reverse of the snapshot's order: Pelltrix (4, selected), the heap child
+    // (3), the zombie (2), the namespace's first process (1); nothing below them.
+    Screenshot listed = Capture(X());
+    listed.SavePng(ArtifactDirectory() + "/process_page_live_rows.png");
+    std::optional<Geometry> row0 = FindFirstRow(listed, view.page);
+    ASSERT_TRUE(row0.has_value()) << "no selected row under the header";
+    first = *row0;
+    EXPECT_EQ(SelectedRows(listed), std::vector<int>{0});
+    for (int index = 0; index < 4; ++index)
+        EXPECT_GT(listed.Count(RowBand(index), IsDark), 10) << "row " << index << " holds no text";
+    EXPECT_EQ(listed.Count(RowBand(4), IsDark), 0) << "a fifth row";
+
+    std::vector<ButtonEdge> buttons =
+        ButtonsIn(listed, Geometry{view.page.x, view.page.y + view.page.height - 34, view.page.width, 34});
+    ASSERT_EQ(buttons.size(), 1u) << "the Terminate button";
+    Geometry line = MemoryLine(view.page, buttons[0]);
+
+    // The zombie holds no memory: "Memory used 0KB", a last word of three glyphs. Only a tick
+    // after its selection can show that, as the others hold memory.
+    auto selectRow = [&](int index) {
+        Geometry band = RowBand(index);
+        ASSERT_TRUE(session.Click(band.x + 20, band.CenterY()));
+        ASSERT_TRUE(WaitForSelectedRow(index)) << "row " << index << " is not the selected one";
+    };
+    selectRow(2);
+    EXPECT_TRUE(WaitUntil([&] { return LastWordGlyphs(Capture(X()), line) == 3; }, 10s))
+        << "the zombie's line has " << LastWordGlyphs(Capture(X()), line) << " glyphs in its last word";
+
+    // The heap child: its 8 MB show as four digits or more before "KB".
+    selectRow(1);
+    EXPECT_TRUE(WaitUntil([&] { return LastWordGlyphs(Capture(X()), line) >= 6; }, 10s))
+        << "the child's line has " << LastWordGlyphs(Capture(X()), line) << " glyphs in its last word";
+    session.SaveScreenshot("process_page_live_memory");
+
+    // Terminate, then OK in the warning box: the leftmost of its buttons.
+    ASSERT_TRUE(session.Click(buttons[0].top.x + buttons[0].top.width / 2, buttons[0].top.y + 8));
+    Window box = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        for (Window window : ClientList(X()))
+            if (window != main && Viewable(X(), window) &&
+                Text(X(), window, "_NET_WM_NAME") == std::optional<std::string>("Pelltrix"))
+                box = window;
+        return box != 0;
+    })) << "no warning box";
+    std::optional<Geometry> boxGeometry = AbsoluteGeometry(X(), box);
+    ASSERT_TRUE(boxGeometry.has_value());
+    session.SaveScreenshot("process_page_live_warning");
+    std::vector<ButtonEdge> answers;
+    ASSERT_TRUE(WaitUntil([&] {
+        answers = ButtonsIn(Capture(X()), *boxGeometry);
+        return !answers.empty();
+    }));
+    const ButtonEdge& ok = answers[0];
+    for (const ButtonEdge& answer : answers)
+        ASSERT_GE(answer.top.x, ok.top.x) << "OK is the leftmost button";
+    ASSERT_LT(ok.top.x, boxGeometry->CenterX());
+    ASSERT_TRUE(session.Click(ok.top.x + ok.top.width / 2, ok.top.y + 6));
+
+    std::optional<int> status = space.WaitForHeapChild(15s);
+    ASSERT_TRUE(status.has_value()) << "the child did not end";
+    EXPECT_TRUE(WIFSIGNALED(*status));
+    EXPECT_EQ(WTERMSIG(*status), SIGKILL);
+
+    // Its row goes at a later tick and row 0 is selected again: three rows.
+    EXPECT_TRUE(WaitUntil([&] {
+        Screenshot shot = Capture(X());
+        return SelectedRows(shot) == std::vector<int>{0} && shot.Count(RowBand(3), IsDark) == 0 &&
+               shot.Count(RowBand(2), IsDark) > 10;
+    }, 10s)) << "the child's row is still listed, or row 0 is not selected";
+    session.SaveScreenshot("process_page_live_after");
+}
+
+}  // namespace
+}  // namespace e2e
