@@ -250,6 +250,11 @@ TEST(HeapWalkCalls, RefuseBadRecordsForeignIdsAndAWalkNotStarted)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_MORE_FILES));
     ASSERT_TRUE(Heap32First(snapshot, &block, heap.th32ProcessID, heap.th32HeapID));
     EXPECT_EQ(block.dwAddress, firstAddress);
+    // A Heap32First that fails ends the walk it interrupts.
+    EXPECT_FALSE(Heap32First(snapshot, &block, heap.th32ProcessID, heap.th32HeapID + 1));
+    SetLastError(0);
+    EXPECT_FALSE(Heap32Next(snapshot, &block));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
     EXPECT_TRUE(CloseToolhelp32Snapshot(snapshot));
 
     // A process snapshot holds no heaps; one taken with both flags holds both.

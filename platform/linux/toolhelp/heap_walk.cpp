@@ -48,10 +48,8 @@ BOOL CopyHeap(HANDLE handle, LPHEAPLIST32 entry, bool first)
 }
 
 // Copies the next block of the heap being walked.
-BOOL CopyBlock(Snapshot& snapshot, HEAPENTRY32& entry, const char* call)
+BOOL CopyBlock(Snapshot& snapshot, HEAPENTRY32& entry)
 {
-    if (kernel::FailsByInjection(call, ERROR_PARTIAL_COPY, static_cast<long long>(snapshot.walkedHeap)))
-        return FALSE;
     const HeapRecord& heap = snapshot.heaps[snapshot.walkedHeap];
     if (snapshot.nextBlock >= heap.blocks.size()) {
         SetLastError(ERROR_NO_MORE_FILES);
@@ -86,14 +84,18 @@ extern "C" BOOL WINAPI Heap32First(HANDLE hSnapshot, LPHEAPENTRY32 lphe, DWORD t
     size_t index = 0;
     while (index < snapshot->heaps.size() && snapshot->heaps[index].id != th32HeapID)
         ++index;
+    // A failed start ends the walk before it, so Heap32Next has nothing to go on with.
+    snapshot->walkedHeap = Snapshot::kNoWalk;
     // A heap of another process, or one this snapshot does not hold.
     if (th32ProcessID != snapshot->heapProcessId || index == snapshot->heaps.size()) {
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    if (kernel::FailsByInjection("Heap32First", ERROR_PARTIAL_COPY, static_cast<long long>(index)))
+        return FALSE;
     snapshot->walkedHeap = index;
     snapshot->nextBlock = 0;
-    return CopyBlock(*snapshot, *lphe, "Heap32First");
+    return CopyBlock(*snapshot, *lphe);
 }
 
 extern "C" BOOL WINAPI Heap32Next(HANDLE hSnapshot, LPHEAPENTRY32 lphe)
@@ -108,5 +110,7 @@ extern "C" BOOL WINAPI Heap32Next(HANDLE hSnapshot, LPHEAPENTRY32 lphe)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return CopyBlock(*snapshot, *lphe, "Heap32Next");
+    if (kernel::FailsByInjection("Heap32Next", ERROR_PARTIAL_COPY, static_cast<long long>(snapshot->walkedHeap)))
+        return FALSE;
+    return CopyBlock(*snapshot, *lphe);
 }

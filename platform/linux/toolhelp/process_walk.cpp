@@ -1,4 +1,6 @@
 // Process32FirstW and Process32NextW: copy the snapshot's process records one at a time.
+#include <iterator>
+
 #include "../common/text.h"
 #include "../include/w32/toolhelp.h"
 #include "../system/simulated.h"
