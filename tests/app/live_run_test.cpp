@@ -214,6 +214,8 @@ TEST(LiveRun, ThreeRealTicksThenATerminationRequestEndsItCleanly)
     const int status = program.Reap();
     const std::string errors = program.ErrorText();
 
+    RecordProperty("exitAfterTerminationMs", static_cast<int>(took.count()));
+    RecordProperty("idleThreadCpuMsInThreeTicks", static_cast<int>((idle[0].cpuNs - first.cpuNs) / 1000000));
     ASSERT_TRUE(WIFEXITED(status)) << "status " << status << "\n" << errors;
     EXPECT_EQ(WEXITSTATUS(status), 0) << errors;
     EXPECT_LT(took, kExitBound) << "took " << took.count() << " ms: the wait for the idle thread ran out";
