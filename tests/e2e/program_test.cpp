@@ -361,9 +361,8 @@ TEST_F(ProgramTest, LooksLikeAClassicHandheldWindow)
     EXPECT_GT(shot.Count(view.page, [](uint32_t pixel) { return pixel == 0; }), view.page.width * view.page.height / 4);
 }
 
-// Enabled once the Process and Task pages lay out their controls; until then their buttons
-// stay where the templates put them.
-TEST_F(ProgramTest, DISABLED_NothingIsCutOffAt240Pixels)
+// The Process and Task pages lay out their controls for the page's width.
+TEST_F(ProgramTest, NothingIsCutOffAt240Pixels)
 {
     StartShown("cut_off");
     MainWindowView view = View();
@@ -375,7 +374,11 @@ TEST_F(ProgramTest, DISABLED_NothingIsCutOffAt240Pixels)
         ASSERT_TRUE(WaitForPage(view, tab == 1 ? Page::Process : Page::Task));
         Screenshot page = Capture(X());
         page.SavePng(ArtifactDirectory() + "/program_cut_off_" + std::to_string(tab) + ".png");
-        for (const ButtonEdge& button : ButtonsIn(page, view.page))
+        // The row of buttons under the list (the list's grey selected row is no button).
+        Geometry bottom{view.page.x, view.page.y + view.page.height - 34, view.page.width, 34};
+        std::vector<ButtonEdge> buttons = ButtonsIn(page, bottom);
+        EXPECT_EQ(buttons.size(), tab == 1 ? 1u : 2u) << "tab " << tab;
+        for (const ButtonEdge& button : buttons)
             EXPECT_TRUE(button.whole) << "tab " << tab << ": the button at x " << button.top.x << " is cut off";
     }
 }
