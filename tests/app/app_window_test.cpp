@@ -191,6 +191,25 @@ TEST_F(Window, AfterTheAboutBoxTheNextSampleComesOnTheRegularTick)
     EXPECT_EQ(TimersTo(main), 1u);
 }
 
+// A request to close every window (what the layer makes of SIGTERM) while the About box is
+// open ends the box and the program: exit code 0, the tray icon gone.
+TEST_F(Window, ClosingEveryWindowWhileTheAboutBoxIsOpenEndsTheProgram)
+{
+    Start();
+    run->ClickCaptionButton(main, HTHELP);
+    HWND about = About();
+    ASSERT_NE(about, nullptr);
+    run->OnUi([&] {
+        for (HWND hwnd : {about, main})
+            PostMessageW(hwnd, WM_CLOSE, 0, 0);
+    });
+    ASSERT_TRUE(run->WaitFinished());
+    EXPECT_EQ(run->ExitCode(), 0);
+    EXPECT_TRUE(Tray().empty());
+    EXPECT_EQ(TrayChanges(shell::TrayChange::Removed).size(), 1u);
+    EXPECT_TRUE(run->TopLevels().empty());
+}
+
 TEST_F(Window, CloseButtonEndsTheProgramAndRemovesTheTrayIcon)
 {
     Start();
