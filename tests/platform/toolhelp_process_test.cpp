@@ -1,6 +1,7 @@
 // Tests of the process snapshot on the live system: real child processes with odd names and
 // several threads, children that end, come and go during a snapshot or are many, what another
 // user sees of them, and the errors of the record calls.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -9,6 +10,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <thread>
 

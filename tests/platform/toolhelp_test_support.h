@@ -1,5 +1,5 @@
-// Helpers of the Tool Help tests: child processes started from any path with any argv[0], the
-// process list and the heap walk read through the Win32 calls, and waits for a condition.
+// Helpers of the Tool Help tests: child processes started from any path with any argv[0], and
+// the process list and the heap walk read through the Win32 calls.
 #pragma once
 
 #include <fcntl.h>
@@ -8,12 +8,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "common/text.h"
@@ -208,18 +205,6 @@ inline HeapWalk WalkHeaps(DWORD pid)
     walk.ok = walk.error == ERROR_NO_MORE_FILES;
     CloseToolhelp32Snapshot(snapshot);
     return walk;
-}
-
-// Polls `condition` until it holds or `timeoutMs` of real time pass.
-inline bool Eventually(const std::function<bool()>& condition, int timeoutMs = 10000)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() >= deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
 }
 
 }  // namespace toolhelp_test
