@@ -16,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "program_test_support.h"
@@ -71,6 +73,48 @@ bool ReadExactly(int fd, void* data, size_t size, std::chrono::milliseconds limi
         size -= static_cast<size_t>(got);
     }
     return true;
+}
+
+// The processes whose parent is `parent`, from the fourth field of each /proc/PID/stat.
+std::vector<pid_t> ChildrenOf(pid_t parent)
+{
+    std::vector<pid_t> children;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ignored)) {
+        std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos)
+            continue;
+        std::ifstream file(entry.path() / "stat");
+        std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        size_t close = stat.rfind(')');
+        if (close == std::string::npos)
+            continue;
+        char state = 0;
+        long ppid = 0;
+        if (std::sscanf(stat.c_str() + close + 1, " %c %ld", &state, &ppid) == 2 && ppid == parent)
+            children.push_back(static_cast<pid_t>(std::stol(name)));
+    }
+    return children;
+}
+
+std::string CommandOf(pid_t pid)
+{
+    std::ifstream file("/proc/" + std::to_string(pid) + "/comm");
+    std::string command;
+    std::getline(file, command);
+    return command;
+}
+
+// How many process handles (pidfds) a process holds open.
+int OpenProcessHandles(pid_t pid)
+{
+    int count = 0;
+    std::error_code ignored;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/fd", ignored)) {
+        std::error_code unreadable;
+        count += std::filesystem::read_symlink(entry.path(), unreadable).string() == "anon_inode:[pidfd]";
+    }
+    return count;
 }
 
 // A process-id namespace with a /proc of its own. Its first process (id 1) makes a zombie
@@ -144,6 +188,16 @@ public:
             return std::string("the namespace could not be set up: ") + std::strerror(answer[1]);
         }
         return "";
+    }
+
+    // The process that Pelltrix is, as this test's /proc numbers it; 0 when not found.
+    pid_t ProgramPid() const
+    {
+        for (pid_t first : ChildrenOf(outer_))
+            for (pid_t child : ChildrenOf(first))
+                if (CommandOf(child) == "pelltrix")
+                    return child;
+        return 0;
     }
 
     // The heap child's wait status, once it has ended within the limit.
@@ -378,6 +432,10 @@ TEST_F(ProcessPageLive, ListsAChildShowsItsHeapMemoryAndTerminateWithOkKillsIt)
         << "the child's line has " << LastWordGlyphs(Capture(X()), line) << " glyphs in its last word";
     session.SaveScreenshot("process_page_live_memory");
 
+    pid_t program = space.ProgramPid();
+    ASSERT_GT(program, 0) << "Pelltrix not found among the namespace's processes";
+    EXPECT_EQ(OpenProcessHandles(program), 0);
+
     // Terminate, then OK in the warning box: the leftmost of its buttons.
     ASSERT_TRUE(session.Click(buttons[0].top.x + buttons[0].top.width / 2, buttons[0].top.y + 8));
     Window box = 0;
@@ -406,6 +464,9 @@ TEST_F(ProcessPageLive, ListsAChildShowsItsHeapMemoryAndTerminateWithOkKillsIt)
     ASSERT_TRUE(status.has_value()) << "the child did not end";
     EXPECT_TRUE(WIFSIGNALED(*status));
     EXPECT_EQ(WTERMSIG(*status), SIGKILL);
+    // The handle that ended it has been closed again.
+    EXPECT_TRUE(WaitUntil([&] { return OpenProcessHandles(program) == 0; }, 5s))
+        << OpenProcessHandles(program) << " process handles still open";
 
     // Its row goes at a later tick and row 0 is selected again: three rows.
     EXPECT_TRUE(WaitUntil([&] {
