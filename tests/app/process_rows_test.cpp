@@ -2,8 +2,10 @@
 // row, selection by key on single- and multi-selection lists, pointer-sized item data, and
 // windows that are no list.
 #include <cstring>
+#include <functional>
 
 #include "pages/process/list_rows.h"
+#include "pages/process/process_list.h"
 #include "process_test_support.h"
 
 namespace apptest {
@@ -182,6 +184,32 @@ TEST_F(RowHelpers, WindowsThatAreNoListGiveZero)
         run->OnUi([&] { SelectItemByParam(c.hwnd, 10); });
     }
     EXPECT_TRUE(run->OnUi([&] { return IsWindow(button) != FALSE; }));
+}
+
+// The process list's own functions given no list: each returns at once with its result for
+// that case.
+TEST_F(RowHelpers, ProcessListFunctionsWithoutAListRefuse)
+{
+    SetProcesses({{1, u"one.exe"}});
+    PROCESSENTRY32 record{};
+    record.dwSize = sizeof(record);
+    record.th32ProcessID = 1;
+    DWORD seenPids[MAX_LISTED_PROCESSES + 1] = {1};
+    struct Case {
+        const char* name;
+        std::function<int()> call;
+        int result;
+    };
+    const Case cases[] = {
+        {"SetupProcessList", [] { return SetupProcessList(nullptr); }, 0},
+        {"RefreshProcessList", [] { return RefreshProcessList(nullptr); }, 0},
+        {"AddProcessRow", [&] { return AddProcessRow(nullptr, &record); }, 0},
+        {"PruneProcessRows", [&] { return PruneProcessRows(nullptr, seenPids); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run->OnUi(c.call), c.result);
+    }
 }
 
 }  // namespace
