@@ -153,6 +153,31 @@ TEST_F(TaskRows, ARowKeepsTheTitleAndIconOfTheMomentItWasAdded)
     EXPECT_EQ(RowIconColour(1), ColourOf(kBlue));
 }
 
+TEST_F(TaskRows, TitlesLongerThan255CharactersAreCut)
+{
+    struct Case {
+        uint64_t key;
+        size_t length;
+        size_t shown;
+    };
+    const Case cases[] = {{121, 1, 1}, {122, 254, 254}, {123, 255, 255}, {124, 256, 255}, {125, 400, 255}};
+    std::vector<OtherWindow> windows;
+    for (const Case& c : cases) {
+        std::u16string title(c.length, u'a');
+        for (size_t at = 0; at < c.length; ++at)
+            title[at] = static_cast<char16_t>(u'a' + at % 26);
+        windows.push_back({c.key, title});
+    }
+    OpenWindows(windows);
+    StartOnTaskPage();
+    std::vector<TaskRow> rows = Rows();
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (size_t index = 0; index < rows.size(); ++index) {
+        SCOPED_TRACE(cases[index].length);
+        EXPECT_EQ(rows[index].text, windows[index].title.substr(0, cases[index].shown));
+    }
+}
+
 TEST_F(TaskRows, ClosedWindowsTakeTheirRowsAndOwnImagesAndTheOthersKeepTheirPictures)
 {
     // Images 1, 0, 2, 3 over [default, Alpha, Charlie, Delta].
