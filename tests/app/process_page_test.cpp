@@ -187,7 +187,7 @@ TEST_F(ProcessList, RowsAreReconciledWithEachSnapshot)
 
 TEST_F(ProcessList, AtMost255ProcessesAreListedTheFirstOfTheSnapshot)
 {
-    std::vector<ProcessSpec> processes;
+    std::vector<ScriptedProcess> processes;
     for (uint32_t pid = 1000; pid < 1300; ++pid)
         processes.push_back({pid, u"p.exe"});
     StartOnProcessPage(processes);
@@ -387,7 +387,7 @@ TEST_F(ProcessMemory, TheLineShowsTheSelectedProcessesHeapAtEachTick)
 #endif
         {"back to a process whose walk works", 11, {}, nullptr, 0, true, u"Memory used 8KB"},
     };
-    std::vector<ProcessSpec> processes;
+    std::vector<ScriptedProcess> processes;
     for (const Case& c : cases)
         if (c.pid != 11 || processes.empty())
             processes.push_back({c.pid, u"p.exe", 1, c.heaps});

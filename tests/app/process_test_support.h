@@ -11,7 +11,7 @@
 
 namespace apptest {
 
-struct ProcessSpec {
+struct ScriptedProcess {
     uint32_t pid;
     std::u16string name;
     uint32_t threads = 1;
@@ -38,29 +38,29 @@ inline std::u16string Widen(const std::string& text)
 }
 
 // The process table, replaced as a whole.
-inline void SetProcesses(const std::vector<ProcessSpec>& specs)
+inline void SetProcesses(const std::vector<ScriptedProcess>& scriptedProcesses)
 {
     Script([&](sys::SimulatedSystem& system) {
         system.processes.clear();
-        for (const ProcessSpec& spec : specs) {
+        for (const ScriptedProcess& scripted : scriptedProcesses) {
             sys::SimulatedProcess process;
-            process.pid = spec.pid;
-            process.exeName = spec.name;
-            process.threads = spec.threads;
-            process.heaps = spec.heaps;
+            process.pid = scripted.pid;
+            process.exeName = scripted.name;
+            process.threads = scripted.threads;
+            process.heaps = scripted.heaps;
             system.processes.push_back(process);
         }
     });
 }
 
-inline void AddProcess(const ProcessSpec& spec, bool atEnd = true)
+inline void AddProcess(const ScriptedProcess& scripted, bool atEnd = true)
 {
     Script([&](sys::SimulatedSystem& system) {
         sys::SimulatedProcess process;
-        process.pid = spec.pid;
-        process.exeName = spec.name;
-        process.threads = spec.threads;
-        process.heaps = spec.heaps;
+        process.pid = scripted.pid;
+        process.exeName = scripted.name;
+        process.threads = scripted.threads;
+        process.heaps = scripted.heaps;
         system.processes.insert(atEnd ? system.processes.end() : system.processes.begin(), process);
     });
 }
@@ -184,7 +184,7 @@ protected:
 
     // Starts the program with the process table, shows the Process tab and lets one tick reach
     // the page, so the memory line shows the selected process.
-    void StartOnProcessPage(const std::vector<ProcessSpec>& processes)
+    void StartOnProcessPage(const std::vector<ScriptedProcess>& processes)
     {
         SetProcesses(processes);
         Start();
