@@ -86,3 +86,48 @@ TEST(KernelWaitInAWindowProcedure, OtherThreadsUseWindowsWhileItSleeps)
 }
 
 }  // namespace
+
+namespace {
+
+// On WM_DESTROY: waits 3000 ms (scripted) for a thread whose end is held, as a program's
+// shutdown waits for a worker that never ends.
+LRESULT CALLBACK SlowShutdownProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    if (message == WM_DESTROY) {
+        HANDLE thread = CreateThread(nullptr, 0, ReturnAtOnce, nullptr, 0, nullptr);
+        WaitForSingleObject(thread, 3000);
+        PostQuitMessage(0);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+TEST(KernelWaitInAWindowProcedure, EndingARunWhoseShutdownWaitsOnTheScriptedClockFinishes)
+{
+    sys::UseSimulatedSystem();
+    sys::Simulated().holdThreadExit = true;
+    auto run = std::make_shared<w32test::ProgramRun>(u"", nullptr, usertest::MessageLoopEntry);
+    HWND window = run->OnUi([] {
+        WNDCLASSW slow{};
+        slow.lpfnWndProc = SlowShutdownProcedure;
+        slow.lpszClassName = u"UserTestSlowShutdown";
+        RegisterClassW(&slow);
+        return CreateWindowExW(0, u"UserTestSlowShutdown", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr,
+                               nullptr);
+    });
+    ASSERT_NE(window, nullptr);
+    uint64_t before = sys::NowMs();
+
+    // The run ends with the test: its teardown lets scripted time pass for the wait.
+    auto ended = std::make_shared<std::promise<void>>();
+    std::future<void> done = ended->get_future();
+    std::thread([run = std::move(run), ended]() mutable {
+        run.reset();
+        ended->set_value();
+    }).detach();
+    ASSERT_EQ(done.wait_for(std::chrono::seconds(30)), std::future_status::ready)
+        << "ending the run waited forever for a shutdown on the scripted clock";
+    EXPECT_GE(sys::NowMs() - before, 3000u);
+}
+
+}  // namespace

@@ -84,6 +84,24 @@ ProgramRun::ProgramRun(std::u16string commandLine, HINSTANCE instance, EntryFunc
 
 ProgramRun::~ProgramRun()
 {
+    // While the program closes, time passes: a shutdown that waits on the scripted clock (for
+    // a thread that never ends, say) runs out its timeout instead of holding the test forever.
+    std::atomic<bool> closing{true};
+    std::thread clockMover([this, &closing] {
+        while (closing && !finished_) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            if (closing && !finished_ && sys::IsSimulated() && sys::UiIsBlocked())
+                sys::AdvanceClock(500);
+        }
+    });
+    CloseProgram();
+    closing = false;
+    clockMover.join();
+    user::SetMessageObserver(nullptr);
+}
+
+void ProgramRun::CloseProgram()
+{
     if (!finished_) {
         // Close everything the program still has: a modal loop ends with its dialog, a plain
         // message loop with the quit message.
@@ -106,7 +124,6 @@ ProgramRun::~ProgramRun()
         ADD_FAILURE() << "the program did not end after its windows were destroyed";
         ui_.detach();
     }
-    user::SetMessageObserver(nullptr);
 }
 
 void ProgramRun::Settle()

@@ -104,6 +104,8 @@ public:
 
 private:
     void RunOnUi(const std::function<void()>& function);
+    // Destroys what the program still has open and waits for it to end.
+    void CloseProgram();
     // Waits until the UI thread has blocked after `before` blocks (or, with acceptOtherWaits,
     // sits in a wait outside its message queue).
     void SettleAfter(uint64_t before, bool acceptOtherWaits);
