@@ -132,8 +132,11 @@ protected:
     std::vector<std::string> RowNames()
     {
         std::vector<std::string> names;
-        for (const ProcessRow& row : Rows())
-            names.push_back((row.selected ? "*" : "") + Narrow(row.name));
+        for (const ProcessRow& row : Rows()) {
+            std::string name = row.selected ? "*" : "";
+            name += Narrow(row.name);
+            names.push_back(name);
+        }
         return names;
     }
 
