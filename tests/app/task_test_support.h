@@ -30,26 +30,26 @@ struct OtherWindow {
     bool visible = true;
 };
 
-inline sys::SimulatedWindow MakeWindow(const OtherWindow& spec)
+inline sys::SimulatedWindow MakeWindow(const OtherWindow& wanted)
 {
     sys::SimulatedWindow window;
-    window.key = spec.key;
-    window.title = spec.title;
-    window.className = spec.className;
-    window.visible = spec.visible;
-    window.processId = static_cast<uint32_t>(spec.key);
-    if (spec.icon != kNoIcon) {
+    window.key = wanted.key;
+    window.title = wanted.title;
+    window.className = wanted.className;
+    window.visible = wanted.visible;
+    window.processId = static_cast<uint32_t>(wanted.key);
+    if (wanted.icon != kNoIcon) {
         window.iconSize = 16;
-        window.iconPixels.assign(16 * 16, spec.icon);
+        window.iconPixels.assign(16 * 16, wanted.icon);
     }
     return window;
 }
 
-inline void OpenWindows(const std::vector<OtherWindow>& specs)
+inline void OpenWindows(const std::vector<OtherWindow>& windows)
 {
     Script([&](sys::SimulatedSystem& system) {
-        for (const OtherWindow& spec : specs)
-            system.windows.push_back(MakeWindow(spec));
+        for (const OtherWindow& wanted : windows)
+            system.windows.push_back(MakeWindow(wanted));
     });
 }
 
