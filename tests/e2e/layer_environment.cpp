@@ -150,28 +150,28 @@ Window XWindowTitled(const std::string& title)
     return found.empty() ? 0 : found.front();
 }
 
-RawWindowSpec NamedWindow(const std::string& netName)
+RawWindowDescription NamedWindow(const std::string& netName)
 {
-    RawWindowSpec spec;
-    spec.netName = netName;
-    return spec;
+    RawWindowDescription description;
+    description.netName = netName;
+    return description;
 }
 
-Window CreateRawWindow(const RawWindowSpec& spec)
+Window CreateRawWindow(const RawWindowDescription& description)
 {
     Display* display = TestConnection();
-    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), spec.x, spec.y,
-                                        static_cast<unsigned>(spec.width), static_cast<unsigned>(spec.height), 0, 0,
+    Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), description.x, description.y,
+                                        static_cast<unsigned>(description.width), static_cast<unsigned>(description.height), 0, 0,
                                         0x336699);
-    if (!spec.netName.empty())
+    if (!description.netName.empty())
         XChangeProperty(display, window, AtomOf(display, "_NET_WM_NAME"), AtomOf(display, "UTF8_STRING"), 8,
-                        PropModeReplace, reinterpret_cast<const unsigned char*>(spec.netName.data()),
-                        static_cast<int>(spec.netName.size()));
-    if (!spec.wmName.empty())
+                        PropModeReplace, reinterpret_cast<const unsigned char*>(description.netName.data()),
+                        static_cast<int>(description.netName.size()));
+    if (!description.wmName.empty())
         XChangeProperty(display, window, XA_WM_NAME, XA_STRING, 8, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(spec.wmName.data()), static_cast<int>(spec.wmName.size()));
+                        reinterpret_cast<const unsigned char*>(description.wmName.data()), static_cast<int>(description.wmName.size()));
     std::string resName = "e2eraw";
-    XClassHint hint{resName.data(), const_cast<char*>(spec.className.c_str())};
+    XClassHint hint{resName.data(), const_cast<char*>(description.className.c_str())};
     XSetClassHint(display, window, &hint);
     XWMHints hints{};
     hints.flags = InputHint | StateHint;
@@ -181,10 +181,10 @@ Window CreateRawWindow(const RawWindowSpec& spec)
     unsigned long pid = static_cast<unsigned long>(getpid());
     XChangeProperty(display, window, AtomOf(display, "_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);
-    if (!spec.icon.empty())
+    if (!description.icon.empty())
         XChangeProperty(display, window, AtomOf(display, "_NET_WM_ICON"), XA_CARDINAL, 32, PropModeReplace,
-                        reinterpret_cast<const unsigned char*>(spec.icon.data()), static_cast<int>(spec.icon.size()));
-    if (spec.map)
+                        reinterpret_cast<const unsigned char*>(description.icon.data()), static_cast<int>(description.icon.size()));
+    if (description.map)
         XMapWindow(display, window);
     XSync(display, False);
     return window;

@@ -200,9 +200,9 @@ TEST(ForeignWindows, TitlesPreferNetWmNameAndFallBackToWmName)
         {"", "Caf\xE9 latin", u"Café latin"},
     };
     for (const Case& test : cases) {
-        RawWindowSpec spec = NamedWindow(test.netName);
-        spec.wmName = test.wmName;
-        Window window = CreateRawWindow(spec);
+        RawWindowDescription description = NamedWindow(test.netName);
+        description.wmName = test.wmName;
+        Window window = CreateRawWindow(description);
         ASSERT_TRUE(WaitManaged(window));
         int count = 0;
         HWND handle = EnumeratedWindowTitled(test.expected, &count);
@@ -263,10 +263,10 @@ TEST(ForeignWindows, SmallIconComesFromTheClosestImageOfNetWmIcon)
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.title);
-        RawWindowSpec spec = NamedWindow(test.title);
+        RawWindowDescription description = NamedWindow(test.title);
         for (auto [side, argb] : test.images)
-            AppendImage(&spec.icon, side, argb);
-        Window window = CreateRawWindow(spec);
+            AppendImage(&description.icon, side, argb);
+        Window window = CreateRawWindow(description);
         ASSERT_TRUE(WaitManaged(window));
         HWND handle = EnumeratedWindowTitled(Utf16(test.title));
         ASSERT_NE(handle, nullptr);

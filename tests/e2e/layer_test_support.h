@@ -44,7 +44,7 @@ HWND CreateRecordingWindow(const std::u16string& title, int x, int y, int width,
 Window XWindowTitled(const std::string& title);
 
 // A window of "another program": made and named through the test's own connection.
-struct RawWindowSpec {
+struct RawWindowDescription {
     std::string netName;      // _NET_WM_NAME (UTF-8); empty: not set
     std::string wmName;       // WM_NAME (Latin-1 STRING); empty: not set
     std::string className = "E2ERaw";
@@ -55,8 +55,8 @@ struct RawWindowSpec {
     int height = 80;
     bool map = true;
 };
-RawWindowSpec NamedWindow(const std::string& netName);
-Window CreateRawWindow(const RawWindowSpec& spec);
+RawWindowDescription NamedWindow(const std::string& netName);
+Window CreateRawWindow(const RawWindowDescription& description);
 // Waits until the window manager lists the window in _NET_CLIENT_LIST.
 bool WaitManaged(Window window);
 

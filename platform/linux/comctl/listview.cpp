@@ -9,12 +9,13 @@
 
 #include "../common/text.h"
 #include "../gdi/font.h"
+#include "../user/control_record.h"
 
 namespace comctl {
 
 ListViewInfo* InfoOf(HWND hwnd)
 {
-    return reinterpret_cast<ListViewInfo*>(GetWindowLongPtrW(hwnd, 0));
+    return user::ControlRecord<ListViewInfo>(hwnd);
 }
 
 DWORD StyleOf(const ListViewInfo* info)
@@ -262,8 +263,7 @@ void OnNonClientDestroy(HWND hwnd, ListViewInfo* info)
         if (info->normalImages && info->normalImages != info->smallImages)
             ImageList_Destroy(info->normalImages);
     }
-    delete info;
-    SetWindowLongPtrW(hwnd, 0, 0);
+    user::DetachControlRecord<ListViewInfo>(hwnd);
 }
 
 LRESULT OnNonClientCalcSize(HWND hwnd, ListViewInfo* info, WPARAM wParam, LPARAM lParam)
@@ -296,7 +296,7 @@ LRESULT CALLBACK ListViewWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPAR
     if (message == WM_NCCREATE) {
         auto* info = new ListViewInfo;
         info->hwnd = hwnd;
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(info));
+        user::AttachControlRecord(hwnd, info);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     ListViewInfo* info = InfoOf(hwnd);

@@ -13,6 +13,7 @@
 #include "../include/w32/comctl.h"
 #include "../include/w32/gdi.h"
 #include "../include/w32/user.h"
+#include "../user/control_record.h"
 
 namespace comctl {
 
@@ -42,7 +43,7 @@ struct TabInfo {
 
 TabInfo* InfoOf(HWND hwnd)
 {
-    return reinterpret_cast<TabInfo*>(GetWindowLongPtrW(hwnd, 0));
+    return user::ControlRecord<TabInfo>(hwnd);
 }
 
 int ItemCount(const TabInfo* info)
@@ -374,7 +375,7 @@ void OnFocusChanged(HWND hwnd, TabInfo* info, bool focused)
 LRESULT CALLBACK TabWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new TabInfo));
+        user::AttachControlRecord(hwnd, new TabInfo);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     TabInfo* info = InfoOf(hwnd);
@@ -383,8 +384,7 @@ LRESULT CALLBACK TabWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lP
 
     switch (message) {
     case WM_NCDESTROY:
-        delete info;
-        SetWindowLongPtrW(hwnd, 0, 0);
+        user::DetachControlRecord<TabInfo>(hwnd);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_PAINT:
         OnPaint(hwnd, info);

@@ -9,6 +9,7 @@
 #include "../gdi/edge.h"
 #include "../include/w32/gdi.h"
 #include "../include/w32/user.h"
+#include "control_record.h"
 
 namespace user {
 
@@ -26,7 +27,7 @@ struct ButtonInfo {
 
 ButtonInfo* InfoOf(HWND hwnd)
 {
-    return reinterpret_cast<ButtonInfo*>(GetWindowLongPtrW(hwnd, 0));
+    return user::ControlRecord<ButtonInfo>(hwnd);
 }
 
 UINT ButtonKind(HWND hwnd)
@@ -231,7 +232,7 @@ void OnFocusChanged(HWND hwnd, ButtonInfo* info, bool focused)
 LRESULT CALLBACK ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     if (message == WM_NCCREATE) {
-        SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new ButtonInfo));
+        user::AttachControlRecord(hwnd, new ButtonInfo);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     }
     ButtonInfo* info = InfoOf(hwnd);
@@ -240,8 +241,7 @@ LRESULT CALLBACK ButtonWindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM
 
     switch (message) {
     case WM_NCDESTROY:
-        delete info;
-        SetWindowLongPtrW(hwnd, 0, 0);
+        user::DetachControlRecord<ButtonInfo>(hwnd);
         return DefWindowProcW(hwnd, message, wParam, lParam);
     case WM_PAINT:
         OnPaint(hwnd, info);

@@ -49,9 +49,9 @@ RECT CaptionRect(const Window* window)
 }
 
 // 8 x 7 cross of the close button and 6 x 8 question mark of the help button.
-constexpr const char* kCloseGlyph[] = {"XX....XX", ".XX..XX.", "..XXXX..", "...XX...",
-                                       "..XXXX..", ".XX..XX.", "XX....XX"};
-constexpr const char* kHelpGlyph[] = {".XXXX.", "XX..XX", "....XX", "...XX.", "..XX..", "..XX..", "......", "..XX.."};
+constexpr const char* kCloseGlyph[] = {"##....##", ".##..##.", "..####..", "...##...",
+                                       "..####..", ".##..##.", "##....##"};
+constexpr const char* kHelpGlyph[] = {".####.", "##..##", "....##", "...##.", "..##..", "..##..", "......", "..##.."};
 
 template <size_t Rows>
 void DrawGlyph(HDC hdc, const RECT& button, const char* const (&glyph)[Rows], bool pressed, COLORREF color)
@@ -62,7 +62,7 @@ void DrawGlyph(HDC hdc, const RECT& button, const char* const (&glyph)[Rows], bo
     int top = button.top + (button.bottom - button.top - height) / 2 + (pressed ? 1 : 0);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            if (glyph[y][x] == 'X')
+            if (glyph[y][x] == '#')
                 SetPixel(hdc, left + x, top + y, color);
 }
 

@@ -10,6 +10,7 @@
 #include "../include/w32/gdi.h"
 #include "../include/w32/resource.h"
 #include "../include/w32/user.h"
+#include "control_record.h"
 
 namespace user {
 
@@ -25,7 +26,7 @@ struct StaticInfo {
 
 StaticInfo* InfoOf(HWND hwnd)
 {
-    return reinterpret_cast<StaticInfo*>(GetWindowLongPtrW(hwnd, 0));
+    return user::ControlRecord<StaticInfo>(hwnd);
 }
 
 UINT StyleKind(HWND hwnd)
@@ -85,7 +86,7 @@ HICON LoadNamedIcon(HINSTANCE instance, LPCWSTR name)
 
 LRESULT OnNcCreate(HWND hwnd, CREATESTRUCTW* create)
 {
-    SetWindowLongPtrW(hwnd, 0, reinterpret_cast<LONG_PTR>(new StaticInfo));
+    user::AttachControlRecord(hwnd, new StaticInfo);
     if ((static_cast<UINT>(create->style) & SS_TYPEMASK) != SS_ICON)
         return DefWindowProcW(hwnd, WM_NCCREATE, 0, reinterpret_cast<LPARAM>(create));
     // An icon control's text names a resource; it is not a caption to keep.
@@ -109,8 +110,7 @@ void OnNcDestroy(HWND hwnd, StaticInfo* info)
 {
     if (info && info->ownsIcon)
         DestroyIcon(info->icon);
-    delete info;
-    SetWindowLongPtrW(hwnd, 0, 0);
+    user::DetachControlRecord<StaticInfo>(hwnd);
 }
 
 // Asks the parent for the background brush and text colours; falls back to the dialog face.
