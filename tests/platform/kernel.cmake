@@ -1,16 +1,13 @@
 # Tests of the kernel family: real threads, real child processes and /proc, plus the scripted
-# clock and figures of the simulated system. They build the kernel's own sources (and the
-# system seams it stands on) into a small library, so they run whatever state the rest of the
-# layer is in.
+# clock and figures of the simulated system.
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 include(GoogleTest)
 
-set(kernel_layer_dir ${CMAKE_SOURCE_DIR}/platform/linux)
-file(GLOB kernel_layer_sources CONFIGURE_DEPENDS ${kernel_layer_dir}/kernel/*.cpp ${kernel_layer_dir}/system/*.cpp)
-add_library(kernel_test_layer STATIC ${kernel_layer_sources} ${kernel_layer_dir}/common/text.cpp)
-target_include_directories(kernel_test_layer PUBLIC ${kernel_layer_dir}/include ${kernel_layer_dir})
-target_link_libraries(kernel_test_layer PUBLIC Threads::Threads)
+# The layer, with its internal headers for the tests that look inside.
+add_library(kernel_test_layer INTERFACE)
+target_include_directories(kernel_test_layer INTERFACE ${CMAKE_SOURCE_DIR}/platform/linux)
+target_link_libraries(kernel_test_layer INTERFACE w32)
 
 # The child process that the named-mutex tests start.
 add_executable(kernel_child ${CMAKE_CURRENT_LIST_DIR}/helpers/kernel_child.cpp)

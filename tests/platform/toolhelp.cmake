@@ -1,7 +1,6 @@
 # Tests of the Tool Help family: the /proc parsers on odd texts, snapshots and heap walks of
 # real child processes on the live system, and the simulated process table with its injected
-# failures. They build the family with the kernel's sources, so they run whatever state the
-# rest of the layer is in.
+# failures.
 find_package(GTest REQUIRED)
 find_package(Threads REQUIRED)
 include(GoogleTest)
@@ -10,10 +9,10 @@ set(toolhelp_layer_dir ${CMAKE_SOURCE_DIR}/platform/linux)
 file(GLOB toolhelp_sources CONFIGURE_DEPENDS ${toolhelp_layer_dir}/toolhelp/*.cpp)
 file(GLOB toolhelp_kernel_sources CONFIGURE_DEPENDS ${toolhelp_layer_dir}/kernel/*.cpp
      ${toolhelp_layer_dir}/system/*.cpp)
-add_library(toolhelp_test_layer STATIC ${toolhelp_sources} ${toolhelp_kernel_sources}
-            ${toolhelp_layer_dir}/common/text.cpp)
-target_include_directories(toolhelp_test_layer PUBLIC ${toolhelp_layer_dir}/include ${toolhelp_layer_dir})
-target_link_libraries(toolhelp_test_layer PUBLIC Threads::Threads)
+# The layer, with its internal headers for the parser tests.
+add_library(toolhelp_test_layer INTERFACE)
+target_include_directories(toolhelp_test_layer INTERFACE ${toolhelp_layer_dir})
+target_link_libraries(toolhelp_test_layer INTERFACE w32)
 
 # The child the tests list and walk. It is built without the sanitizers even in the sanitizer
 # build: their allocator and shadow memory would blur the heap figures the tests measure.
