@@ -241,55 +241,45 @@ bool ActivateForeignWindow(HWND hwnd)
     return false;
 }
 
-LRESULT SendToForeignWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+// The small icon another program's window answers, made once and kept for its handle.
+static HICON ForeignSmallIcon(HWND hwnd)
 {
     switch (CurrentSource()) {
     case Source::Simulated: {
         std::lock_guard<std::recursive_mutex> lock(sys::Simulated().mutex);
         sys::SimulatedWindow* window = SimulatedWindowOf(hwnd);
-        if (!window)
-            return 0;
-        switch (message) {
-        case WM_GETICON:
-            return wParam == ICON_SMALL ? reinterpret_cast<LRESULT>(SimulatedSmallIcon(hwnd, *window)) : 0;
-        case WM_GETTEXT:
-            return common::CopyToBuffer(window->title, reinterpret_cast<WCHAR*>(lParam), static_cast<int>(wParam));
-        case WM_GETTEXTLENGTH:
-            return static_cast<LRESULT>(window->title.size());
-        case WM_CLOSE:
-            PostToForeignWindow(hwnd, message, wParam, lParam);
-            return 0;
-        default:
-            return 0;
-        }
+        return window ? SimulatedSmallIcon(hwnd, *window) : nullptr;
     }
     case Source::X11: {
         uint64_t key = ForeignKeyForHandle(hwnd);
-        if (!key)
-            return 0;
-        switch (message) {
-        case WM_GETICON:
-            return wParam == ICON_SMALL ? reinterpret_cast<LRESULT>(X11SmallIcon(hwnd, key)) : 0;
-        case WM_GETTEXT:
-        case WM_GETTEXTLENGTH: {
-            ForeignWindowFacts facts;
-            if (!display::x11::DescribeForeignWindow(key, &facts))
-                return 0;
-            if (message == WM_GETTEXTLENGTH)
-                return static_cast<LRESULT>(facts.title.size());
-            return common::CopyToBuffer(facts.title, reinterpret_cast<WCHAR*>(lParam), static_cast<int>(wParam));
-        }
-        case WM_CLOSE:
-            display::x11::CloseForeignWindow(key);
-            return 0;
-        default:
-            return 0;
-        }
+        return key ? X11SmallIcon(hwnd, key) : nullptr;
     }
     case Source::None:
         break;
     }
-    return 0;
+    return nullptr;
+}
+
+LRESULT SendToForeignWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_GETICON:
+        return wParam == ICON_SMALL ? reinterpret_cast<LRESULT>(ForeignSmallIcon(hwnd)) : 0;
+    case WM_GETTEXT:
+    case WM_GETTEXTLENGTH: {
+        ForeignWindowFacts facts;
+        if (!DescribeForeignWindow(hwnd, &facts))
+            return 0;
+        if (message == WM_GETTEXTLENGTH)
+            return static_cast<LRESULT>(facts.title.size());
+        return common::CopyToBuffer(facts.title, reinterpret_cast<WCHAR*>(lParam), static_cast<int>(wParam));
+    }
+    case WM_CLOSE:
+        PostToForeignWindow(hwnd, message, wParam, lParam);
+        return 0;
+    default:
+        return 0;  // other programs answer nothing else that this layer can carry
+    }
 }
 
 bool PostToForeignWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
