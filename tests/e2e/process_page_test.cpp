@@ -134,6 +134,9 @@ public:
     }
 
     // Empty on success, else why it failed.
+    // True when Start failed because this machine gives no permission for the namespace.
+    bool Refused() const { return refused_; }
+
     std::string Start(const XSession& session, const std::string& logPath)
     {
         // Everything the children need is made before the fork: after it, only system calls.
@@ -185,6 +188,7 @@ public:
             return "the namespace did not report";
         if (answer[0] != kReady) {
             ReadExactly(report_, answer + 1, 1, 1s);
+            refused_ = answer[1] == EPERM;
             return std::string("the namespace could not be set up: ") + std::strerror(answer[1]);
         }
         return "";
@@ -271,6 +275,7 @@ private:
 
     pid_t outer_ = -1;
     int report_ = -1;
+    bool refused_ = false;  // the kernel refused the namespace for want of permission
 };
 
 // The columns of an area that hold dark pixels, as runs [first, last].
@@ -386,6 +391,8 @@ protected:
 TEST_F(ProcessPageLive, ListsAChildShowsItsHeapMemoryAndTerminateWithOkKillsIt)
 {
     std::string failure = space.Start(session, ArtifactDirectory() + "/process_page_live.log");
+    if (space.Refused())
+        GTEST_SKIP() << "this machine does not let the test make a process-id namespace: " << failure;
     ASSERT_EQ(failure, "");
     ASSERT_TRUE(WaitUntil([&] {
         std::vector<Window> windows = WindowsOfClassAndTitle(X(), "Dialog", "Pelltrix");
