@@ -9,16 +9,6 @@
 namespace apptest {
 namespace {
 
-int WINAPI MessageLoopEntry(HINSTANCE, HINSTANCE, LPWSTR, int)
-{
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return 0;
-}
-
 class CpuPage : public AppTest {
 protected:
     void SetUp() override
@@ -28,7 +18,7 @@ protected:
         ResetHistory(state.cpuHistory);
         ResetHistory(state.memHistory);
         state.cpuHistory[0] = 42;
-        run = std::make_unique<w32test::ProgramRun>(u"", nullptr, MessageLoopEntry);
+        run = std::make_unique<w32test::ProgramRun>(u"", nullptr, w32test::MessageLoopEntry);
         run->OnUi([&] {
             HINSTANCE instance = GetModuleHandleW(nullptr);
             host = CreateWindowExW(0, u"Static", u"Host", WS_POPUP | WS_VISIBLE, 0, 0, 240, 240, nullptr, nullptr,

@@ -12,16 +12,6 @@
 namespace apptest {
 namespace {
 
-int WINAPI MessageLoopEntry(HINSTANCE, HINSTANCE, LPWSTR, int)
-{
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return 0;
-}
-
 // A pixel named by the case, with what must be there.
 struct Probe {
     int x;
@@ -55,7 +45,7 @@ protected:
         drawnInThisProcess = true;
         std::memset(&state, 0, sizeof(state));
         state.nCurPage = PAGE_CPU;
-        run = std::make_unique<w32test::ProgramRun>(u"", nullptr, MessageLoopEntry);
+        run = std::make_unique<w32test::ProgramRun>(u"", nullptr, w32test::MessageLoopEntry);
         run->OnUi([&] {
             HINSTANCE instance = GetModuleHandleW(nullptr);
             host = CreateWindowExW(0, u"Static", u"Host", WS_POPUP | WS_VISIBLE, 0, 0, width + 40, height + 40, nullptr,

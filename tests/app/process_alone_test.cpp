@@ -9,16 +9,6 @@
 namespace apptest {
 namespace {
 
-int WINAPI MessageLoopEntry(HINSTANCE, HINSTANCE, LPWSTR, int)
-{
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return 0;
-}
-
 class ProcessPageAlone : public AppTest {
 protected:
     void SetUp() override
@@ -26,7 +16,7 @@ protected:
         AppTest::SetUp();
         SetProcesses({{1, u"one.exe"}, {2, u"two.exe"}});
         std::memset(&state, 0, sizeof(state));
-        run = std::make_unique<w32test::ProgramRun>(u"", nullptr, MessageLoopEntry);
+        run = std::make_unique<w32test::ProgramRun>(u"", nullptr, w32test::MessageLoopEntry);
         run->OnUi([] {
             INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
             InitCommonControlsEx(&classes);

@@ -11,16 +11,6 @@
 namespace apptest {
 namespace {
 
-int WINAPI MessageLoopEntry(HINSTANCE, HINSTANCE, LPWSTR, int)
-{
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return 0;
-}
-
 // Item data above 32 bits where the host has them: a window handle may use them.
 constexpr LPARAM kWide = sizeof(LPARAM) > 4 ? (LPARAM)((unsigned long long)0x5 << 32 | 0x00000ABCu) : 0x7ABC;
 constexpr LPARAM kLowHalfOfWide = 0xABC;
@@ -30,7 +20,7 @@ protected:
     void SetUp() override
     {
         AppTest::SetUp();
-        run = std::make_unique<w32test::ProgramRun>(u"", nullptr, MessageLoopEntry);
+        run = std::make_unique<w32test::ProgramRun>(u"", nullptr, w32test::MessageLoopEntry);
         run->OnUi([] {
             INITCOMMONCONTROLSEX classes{sizeof(INITCOMMONCONTROLSEX), ICC_LISTVIEW_CLASSES};
             InitCommonControlsEx(&classes);

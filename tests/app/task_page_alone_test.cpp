@@ -11,16 +11,6 @@
 namespace apptest {
 namespace {
 
-int WINAPI MessageLoopEntry(HINSTANCE, HINSTANCE, LPWSTR, int)
-{
-    MSG message;
-    while (GetMessageW(&message, nullptr, 0, 0) > 0) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-    return 0;
-}
-
 class TaskPageAlone : public TaskPageTest {
 protected:
     void SetUp() override
@@ -33,7 +23,7 @@ protected:
     void Host()
     {
         std::memset(&state, 0, sizeof(state));
-        run = std::make_unique<w32test::ProgramRun>(u"", nullptr, MessageLoopEntry);
+        run = std::make_unique<w32test::ProgramRun>(u"", nullptr, w32test::MessageLoopEntry);
         run->OnUi([&] {
             INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_LISTVIEW_CLASSES | ICC_TAB_CLASSES};
             InitCommonControlsEx(&classes);

@@ -76,15 +76,7 @@ inline LRESULT CALLBACK HostProcedure(HWND hwnd, UINT message, WPARAM wParam, LP
 }
 
 // An entry that runs a plain message loop until WM_QUIT; tests make windows through OnUi.
-inline int WINAPI MessageLoopEntry(HINSTANCE, HINSTANCE, LPWSTR, int)
-{
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return static_cast<int>(msg.wParam);
-}
+using w32test::MessageLoopEntry;
 
 // A visible top-level host window of the given client-ish size at x, y. Call on the UI thread.
 inline HWND MakeHost(int x = 0, int y = 0, int width = 240, int height = 300)

@@ -21,15 +21,7 @@ namespace usertest {
 
 // An entry that only runs a message loop until WM_QUIT: the test makes its windows through
 // ProgramRun::OnUi.
-inline int WINAPI MessageLoopEntry(HINSTANCE, HINSTANCE, LPWSTR, int)
-{
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
-    return static_cast<int>(msg.wParam);
-}
+using w32test::MessageLoopEntry;
 
 // A class whose procedure answers everything with DefWindowProcW; the driver's log records
 // what it receives.

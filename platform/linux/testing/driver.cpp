@@ -82,6 +82,16 @@ ProgramRun::ProgramRun(std::u16string commandLine, HINSTANCE instance, EntryFunc
     Settle();
 }
 
+int WINAPI MessageLoopEntry(HINSTANCE, HINSTANCE, LPWSTR, int)
+{
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
+
 ProgramRun::~ProgramRun()
 {
     // While the program closes, time passes: a shutdown that waits on the scripted clock (for

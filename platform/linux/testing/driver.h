@@ -25,6 +25,9 @@ namespace w32test {
 
 using EntryFunction = int(WINAPI*)(HINSTANCE, HINSTANCE, LPWSTR, int);
 
+// An entry for tests that host windows of their own: a plain message loop until WM_QUIT.
+int WINAPI MessageLoopEntry(HINSTANCE, HINSTANCE, LPWSTR, int);
+
 struct LoggedMessage {
     HWND hwnd = nullptr;
     UINT message = 0;
