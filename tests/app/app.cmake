@@ -14,4 +14,5 @@ add_executable(app_live_tests ${CMAKE_CURRENT_LIST_DIR}/live_run_test.cpp)
 target_compile_definitions(app_live_tests PRIVATE PELLTRIX_EXECUTABLE="$<TARGET_FILE:pelltrix>")
 add_dependencies(app_live_tests pelltrix)
 target_link_libraries(app_live_tests PRIVATE GTest::gtest_main)
-gtest_discover_tests(app_live_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 90)
+# Alone, so that other tests' load does not starve the idle-class thread it measures.
+gtest_discover_tests(app_live_tests DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 90 RUN_SERIAL TRUE)
