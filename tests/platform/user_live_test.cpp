@@ -51,8 +51,9 @@ TEST(LiveQueue, TimersFireOnTheRealClock)
     while ((g_procedureTimers < 3 || g_callbackTimers < 2) && GetMessageW(&msg, nullptr, 0, 0) > 0)
         DispatchMessageW(&msg);
     auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
-    // Three periods of 30 ms cannot have passed in less than 90 ms.
-    EXPECT_GE(elapsed.count(), 90);
+    // Three periods of 30 ms take 90 ms; deadlines count whole milliseconds of the boot clock,
+    // so each may come up to 1 ms early, never more.
+    EXPECT_GE(elapsed.count(), 87);
     EXPECT_GE(g_procedureTimers, 3);
     EXPECT_GE(g_callbackTimers, 2);
     KillTimer(hwnd, 1);
