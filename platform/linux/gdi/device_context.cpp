@@ -146,36 +146,46 @@ HGDIOBJ WINAPI SelectObject(HDC hdc, HGDIOBJ h)
     return Select(*dc, h);
 }
 
-COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color)
+namespace {
+
+// Sets one of a device context's colours and returns the one it replaces (CLR_INVALID for an
+// unknown device context).
+COLORREF ReplaceColor(HDC hdc, COLORREF gdi::DeviceContextState::*field, COLORREF color)
 {
-    std::shared_ptr<DeviceContextState> dc = FindDeviceContext(hdc);
+    std::shared_ptr<gdi::DeviceContextState> dc = gdi::FindDeviceContext(hdc);
     if (!dc)
         return CLR_INVALID;
-    COLORREF previous = dc->textColor;
-    dc->textColor = color & 0x00FFFFFF;
+    COLORREF previous = (*dc).*field;
+    (*dc).*field = color & 0x00FFFFFF;
     return previous;
+}
+
+COLORREF ReadColor(HDC hdc, COLORREF gdi::DeviceContextState::*field)
+{
+    std::shared_ptr<gdi::DeviceContextState> dc = gdi::FindDeviceContext(hdc);
+    return dc ? (*dc).*field : CLR_INVALID;
+}
+
+}  // namespace
+
+COLORREF WINAPI SetTextColor(HDC hdc, COLORREF color)
+{
+    return ReplaceColor(hdc, &gdi::DeviceContextState::textColor, color);
 }
 
 COLORREF WINAPI GetTextColor(HDC hdc)
 {
-    std::shared_ptr<DeviceContextState> dc = FindDeviceContext(hdc);
-    return dc ? dc->textColor : CLR_INVALID;
+    return ReadColor(hdc, &gdi::DeviceContextState::textColor);
 }
 
 COLORREF WINAPI SetBkColor(HDC hdc, COLORREF color)
 {
-    std::shared_ptr<DeviceContextState> dc = FindDeviceContext(hdc);
-    if (!dc)
-        return CLR_INVALID;
-    COLORREF previous = dc->backgroundColor;
-    dc->backgroundColor = color & 0x00FFFFFF;
-    return previous;
+    return ReplaceColor(hdc, &gdi::DeviceContextState::backgroundColor, color);
 }
 
 COLORREF WINAPI GetBkColor(HDC hdc)
 {
-    std::shared_ptr<DeviceContextState> dc = FindDeviceContext(hdc);
-    return dc ? dc->backgroundColor : CLR_INVALID;
+    return ReadColor(hdc, &gdi::DeviceContextState::backgroundColor);
 }
 
 int WINAPI SetBkMode(HDC hdc, int mode)
