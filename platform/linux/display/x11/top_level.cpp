@@ -130,10 +130,23 @@ bool OnScreen(const RECT& rc)
     return rc.right > screen.left && rc.left < screen.right && rc.bottom > screen.top && rc.top < screen.bottom;
 }
 
+// Owned windows and tool windows have no task bar button on Windows: the desktop is asked to
+// keep them off its task bar and pager. The window manager reads this when it maps the window
+// and drops it when the window is withdrawn, so it is stated before every mapping.
+void WriteInitialState(Window xid, const user::Window& window)
+{
+    const Atoms& atoms = Names();
+    if (window.owner || (window.exStyle & WS_EX_TOOLWINDOW))
+        WriteCardinals(xid, atoms.netWmState, XA_ATOM, {atoms.netWmStateSkipTaskbar, atoms.netWmStateSkipPager});
+    else
+        XDeleteProperty(Connection(), xid, atoms.netWmState);
+}
+
 void Map(TopLevel& topLevel, const user::Window& window)
 {
-    // The window manager reads the place when it maps the window: state it again.
+    // The window manager reads the place and the state when it maps the window: state them again.
     WriteSizeHints(topLevel.xid, window);
+    WriteInitialState(topLevel.xid, window);
     XMapRaised(Connection(), topLevel.xid);
     topLevel.mapped = true;
 }
