@@ -90,9 +90,14 @@ TEST(TopLevelWindows, NamedMarkedAndPlacedForTheWindowManager)
         bool resizable;
         Window transientFor;
         const char* type;
+        bool offTaskBar;  // owned windows have no task bar button on Windows
     } cases[] = {
-        {ownerX, "e2e owner Gr\xFC\xDF" "e", {37, 23, 150, 90}, false, 0, "_NET_WM_WINDOW_TYPE_NORMAL"},
-        {ownedX, "e2e owned Задача", {260, 150, 200, 120}, true, ownerX, "_NET_WM_WINDOW_TYPE_DIALOG"},
+        {ownerX, "e2e owner Gr\xFC\xDF" "e", {37, 23, 150, 90}, false, 0, "_NET_WM_WINDOW_TYPE_NORMAL", false},
+        {ownedX, "e2e owned Задача", {260, 150, 200, 120}, true, ownerX, "_NET_WM_WINDOW_TYPE_DIALOG", true},
+    };
+    auto keptOffTaskBar = [display](Window window) {
+        std::vector<unsigned long> states = Cardinals(display, window, "_NET_WM_STATE");
+        return std::find(states.begin(), states.end(), AtomOf(display, "_NET_WM_STATE_SKIP_TASKBAR")) != states.end();
     };
     char host[256] = {};
     gethostname(host, sizeof host - 1);
@@ -106,6 +111,7 @@ TEST(TopLevelWindows, NamedMarkedAndPlacedForTheWindowManager)
         EXPECT_EQ(Cardinal(display, test.window, "_NET_WM_WINDOW_TYPE"), AtomOf(display, test.type));
         std::vector<unsigned long> protocols = Cardinals(display, test.window, "WM_PROTOCOLS");
         EXPECT_NE(std::find(protocols.begin(), protocols.end(), AtomOf(display, "WM_DELETE_WINDOW")), protocols.end());
+        EXPECT_EQ(keptOffTaskBar(test.window), test.offTaskBar);
         if (test.transientFor)
             EXPECT_EQ(TransientFor(display, test.window), test.transientFor);
         else
@@ -130,6 +136,13 @@ TEST(TopLevelWindows, NamedMarkedAndPlacedForTheWindowManager)
         EXPECT_EQ(Cardinals(display, test.window, "_NET_FRAME_EXTENTS"), (std::vector<unsigned long>{0, 0, 0, 0}));
     }
     EXPECT_EQ(Text(display, ownedX, "_NET_WM_NAME"), "e2e owned Задача");
+    // The window manager drops the state of a withdrawn window: shown again, the owned window
+    // is still kept off the task bar.
+    ShowWindow(owned, SW_HIDE);
+    ASSERT_TRUE(PumpUntil([&] { return !Viewable(display, ownedX); }));
+    ShowWindow(owned, SW_SHOWNORMAL);
+    ASSERT_TRUE(PumpUntil([&] { return Viewable(display, ownedX); }));
+    EXPECT_TRUE(PumpUntil([&] { return keptOffTaskBar(ownedX); }));
     DestroyWindow(owned);
     DestroyWindow(owner);
 }
