@@ -245,8 +245,7 @@ bool ShowForeignWindow(HWND hwnd, int command)
         bool wasVisible = window->visible;
         window->lastShowCommand = command;
         ++window->showCalls;
-        window->visible = command != SW_HIDE && command != SW_MINIMIZE && command != SW_SHOWMINIMIZED &&
-                          command != SW_SHOWMINNOACTIVE;
+        window->visible = command != SW_HIDE;  // a minimised window stays visible
         return wasVisible;
     }
     case Source::X11: {
