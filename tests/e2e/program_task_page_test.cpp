@@ -1,7 +1,10 @@
 // The Task page of the real program on a real X server, with other programs' windows beside
-// it: xclock (given a small icon through _NET_WM_ICON), xterm (none) and two plain windows
-// titled like them. Rows are found on the screen by their icons; titles are compared as the
-// list draws them. Switch, Close and the double-click are driven with xdotool.
+// it: xclock (given a small icon through _NET_WM_ICON), xterm (with the picture of its WM_HINTS)
+// and two plain windows titled like them, after a first plain window that takes the first
+// row's selection. Rows are found on the screen by their icons; titles are compared as the
+// list draws them. Switch, Close and the double-click are driven with xdotool. Then the list
+// as the desktop's task bar has it: a minimised xterm, xclock, the tint2 panel and a window
+// kept off the task bar, with xterm's and xclock's own pictures.
 #include <dirent.h>
 
 #include <gtest/gtest.h>
@@ -21,6 +24,8 @@ namespace {
 constexpr uint32_t kMagenta = 0xFF00FF;
 constexpr uint32_t kGreen = 0x00C000;
 constexpr uint32_t kCyan = 0x00C0C0;
+constexpr uint32_t kYellow = 0xC0C000;
+constexpr uint32_t kOrange = 0xFF8000;
 constexpr int kIconSide = 16;
 
 // A _NET_WM_ICON of one solid colour.
@@ -63,6 +68,89 @@ struct ListOnScreen {
     int TopOfRow(int offsetFromClock) const { return clockTop + offsetFromClock * pitch; }
 };
 
+// A picture as 0xAARRGGBB pixels, row by row.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+};
+
+// The picture a window offers in WM_HINTS: its icon pixmap (a bitmap is black on white, a deep
+// pixmap holds the 24-bit screen's pixels) with the mask applied.
+std::optional<Picture> WmHintsPicture(Display* display, Window window)
+{
+    XWMHints* hints = XGetWMHints(display, window);
+    if (!hints)
+        return std::nullopt;
+    Pixmap pixmap = (hints->flags & IconPixmapHint) ? hints->icon_pixmap : 0;
+    Pixmap mask = (hints->flags & IconMaskHint) ? hints->icon_mask : 0;
+    XFree(hints);
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int width = 0, height = 0, border = 0, depth = 0;
+    if (!pixmap || !XGetGeometry(display, pixmap, &root, &x, &y, &width, &height, &border, &depth))
+        return std::nullopt;
+    XImage* image = XGetImage(display, pixmap, 0, 0, width, height, AllPlanes, ZPixmap);
+    XImage* maskImage = mask ? XGetImage(display, mask, 0, 0, width, height, AllPlanes, ZPixmap) : nullptr;
+    if (!image)
+        return std::nullopt;
+    Picture picture{static_cast<int>(width), static_cast<int>(height), {}};
+    for (int row = 0; row < picture.height; ++row)
+        for (int column = 0; column < picture.width; ++column) {
+            unsigned long value = XGetPixel(image, column, row);
+            uint32_t rgb = depth == 1 ? (value ? 0x000000 : 0xFFFFFF) : static_cast<uint32_t>(value & 0xFFFFFF);
+            bool opaque = !maskImage || XGetPixel(maskImage, column, row);
+            picture.pixels.push_back(opaque ? 0xFF000000 | rgb : 0);
+        }
+    XDestroyImage(image);
+    if (maskImage)
+        XDestroyImage(maskImage);
+    return picture;
+}
+
+// The picture shrunk to side x side by averaging whole boxes, over a white row.
+std::vector<uint32_t> ShrunkOverWhite(const Picture& picture, int side)
+{
+    std::vector<uint32_t> shrunk;
+    int boxWidth = picture.width / side;
+    int boxHeight = picture.height / side;
+    for (int row = 0; row < side; ++row)
+        for (int column = 0; column < side; ++column) {
+            int sum[3] = {0, 0, 0};
+            for (int y = row * boxHeight; y < (row + 1) * boxHeight; ++y)
+                for (int x = column * boxWidth; x < (column + 1) * boxWidth; ++x) {
+                    uint32_t pixel = picture.pixels[static_cast<size_t>(y) * picture.width + x];
+                    int alpha = static_cast<int>(pixel >> 24);
+                    for (int channel = 0; channel < 3; ++channel) {
+                        int value = static_cast<int>((pixel >> (16 - 8 * channel)) & 0xFF);
+                        sum[channel] += (value * alpha + 255 * (255 - alpha)) / 255;
+                    }
+                }
+            uint32_t averaged = 0;
+            for (int channel = 0; channel < 3; ++channel)
+                averaged |= static_cast<uint32_t>(sum[channel] / (boxWidth * boxHeight)) << (16 - 8 * channel);
+            shrunk.push_back(averaged);
+        }
+    return shrunk;
+}
+
+// How many pixels of the icon at (left, top) on the screen are within `tolerance` of the
+// expected ones in every channel.
+int MatchingPixels(const Screenshot& shot, int left, int top, const std::vector<uint32_t>& expected, int tolerance)
+{
+    int matching = 0;
+    for (int y = 0; y < kIconSide; ++y)
+        for (int x = 0; x < kIconSide; ++x) {
+            uint32_t seen = shot.At(left + x, top + y);
+            uint32_t wanted = expected[static_cast<size_t>(y) * kIconSide + x];
+            matching += std::abs(Red(seen) - Red(wanted)) <= tolerance &&
+                        std::abs(Green(seen) - Green(wanted)) <= tolerance &&
+                        std::abs(Blue(seen) - Blue(wanted)) <= tolerance;
+        }
+    return matching;
+}
+
 class TaskPageTest : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(session.Ready()) << session.Failure(); }
@@ -86,23 +174,32 @@ protected:
         });
         return client;
     }
-    // A plain window made through the test's own connection, away from Pelltrix's window.
-    Window CreatePlainWindow(const std::string& title, uint32_t iconColour, int x)
+    // A plain window made through the test's own connection, away from Pelltrix's window;
+    // `states` are the _NET_WM_STATE atoms it asks for.
+    Window CreatePlainWindow(const std::string& title, uint32_t iconColour, int x,
+                             const std::vector<const char*>& states = {})
     {
         Window window = XCreateSimpleWindow(X(), DefaultRootWindow(X()), x, 330, 90, 60, 0, 0, 0x808080);
         XStoreName(X(), window, title.c_str());
         SetIcon(X(), window, SolidIcon(iconColour));
+        std::vector<Atom> atoms;
+        for (const char* state : states)
+            atoms.push_back(AtomOf(X(), state));
+        if (!atoms.empty())
+            XChangeProperty(X(), window, AtomOf(X(), "_NET_WM_STATE"), XA_ATOM, 32, PropModeReplace,
+                            reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
         XMapWindow(X(), window);
         XSync(X(), False);
         WaitUntil([&] { return Managed(X(), window); });
         return window;
     }
 
-    // Opens, in this order, xclock, xterm and the plain windows titled like them, then
-    // Pelltrix on its Task page; finds the rows on the screen. The first fill lists them in
-    // the window manager's order, one after the other.
+    // Opens, in this order, a first plain window, xclock, xterm and the plain windows titled
+    // like them, then Pelltrix on its Task page; finds the rows on the screen. The first fill
+    // lists them in the window manager's order, one after the other, and selects the first.
     void SetUpScene(const std::string& name)
     {
+        CreatePlainWindow("e2e first", kYellow, 280);
         clock = StartClient({"xclock", "-title", "e2e clock", "-geometry", "90x90+10+300"}, "e2e clock");
         ASSERT_NE(clock.window, 0u) << "no xclock";
         SetIcon(X(), clock.window, SolidIcon(kMagenta));
@@ -203,7 +300,7 @@ TEST_F(TaskPageTest, ListsTheOtherProgramsWithTheirTitlesAndIcons)
     EXPECT_EQ(clockTitle, TitlePixels(shot, list.TopOfRow(2)));
     EXPECT_EQ(terminalTitle, TitlePixels(shot, list.TopOfRow(3)));
     EXPECT_NE(clockTitle, terminalTitle);
-    // xterm gives no icon: its row shows the default picture, drawn where the icons are.
+    // xterm's row shows a picture of its own (from WM_HINTS), drawn where the icons are.
     int drawn = 0;
     for (int y = list.TopOfRow(1); y < list.TopOfRow(1) + kIconSide; ++y)
         for (int x = list.iconX; x < list.iconX + kIconSide; ++x) {
@@ -242,6 +339,98 @@ TEST_F(TaskPageTest, CloseEndsTheSelectedProgramAndItsRowGoesAtTheNextTick)
     EXPECT_TRUE(Viewable(X(), main));
     EXPECT_TRUE(clock.process.Running());
     session.SaveScreenshot("program_task_closed");
+}
+
+// The Task page lists what the desktop's task bar lists: a minimised window stays, panels and
+// windows kept off the task bar do not; programs that offer a picture only in WM_HINTS show it.
+TEST_F(TaskPageTest, ListsWhatTheTaskBarListsWithEachProgramsOwnPicture)
+{
+    // tint2's panel runs in the session. xclock and xterm keep their own icons; xterm is
+    // minimised. Two plain markers (cyan, yellow) come last, to find the rows by.
+    clock = StartClient({"xclock", "-title", "e2e clock", "-geometry", "90x90+10+300"}, "e2e clock");
+    ASSERT_NE(clock.window, 0u) << "no xclock";
+    terminal = StartClient({"xterm", "-title", "e2e terminal", "-geometry", "30x5+460+40"}, "e2e terminal");
+    ASSERT_NE(terminal.window, 0u) << "no xterm";
+    XIconifyWindow(X(), terminal.window, DefaultScreen(X()));
+    XSync(X(), False);
+    ASSERT_TRUE(WaitUntil([&] {
+        std::vector<unsigned long> state = Cardinals(X(), terminal.window, "WM_STATE");
+        return !state.empty() && state[0] == IconicState && !Viewable(X(), terminal.window);
+    })) << "xterm was not minimised";
+    Window skipped = CreatePlainWindow("e2e skipped", kOrange, 280, {"_NET_WM_STATE_SKIP_TASKBAR"});
+    Window cyanMarker = CreatePlainWindow("e2e marker", kCyan, 460);
+    Window yellowMarker = CreatePlainWindow("e2e marker", kYellow, 550);
+    std::vector<Window> clients = ClientList(X());
+    ASSERT_NE(std::find(clients.begin(), clients.end(), skipped), clients.end());
+    std::optional<Picture> clockPicture = WmHintsPicture(X(), clock.window);
+    std::optional<Picture> terminalPicture = WmHintsPicture(X(), terminal.window);
+    ASSERT_TRUE(clockPicture && terminalPicture) << "xclock or xterm offers no picture in WM_HINTS";
+
+    program = StartPelltrix(session, {}, "task_bar");
+    ASSERT_TRUE(program.Started());
+    main = WaitForMainWindow(X(), program.Pid(), true);
+    ASSERT_NE(main, 0u) << "no main window";
+    std::optional<MainWindowView> read;
+    ASSERT_TRUE(WaitUntil([&] {
+        read = ReadMainWindow(Capture(X()), AbsoluteGeometry(X(), main).value_or(Geometry{}));
+        return read && read->tabLabels.size() == 3;
+    }));
+    view = *read;
+    ASSERT_TRUE(session.Click(view.tabLabels[2].CenterX(), view.tabLabels[2].CenterY()));
+
+    // The markers' rows give the column of the icons and the rows' pitch; the first fill has
+    // xclock, xterm and the markers, each in the order the window manager mapped them.
+    std::optional<std::pair<int, int>> cyanIcon, yellowIcon;
+    ASSERT_TRUE(WaitUntil([&] {
+        Screenshot shot = Capture(X());
+        cyanIcon = FindIcon(shot, view.page, kCyan);
+        yellowIcon = FindIcon(shot, view.page, kYellow);
+        return cyanIcon && yellowIcon;
+    })) << "the markers are not listed: " << session.SaveScreenshot("program_task_bar_markers");
+    list.iconX = cyanIcon->first;
+    list.pitch = yellowIcon->second - cyanIcon->second;
+    list.clockTop = cyanIcon->second - 2 * list.pitch;
+    ASSERT_GT(list.pitch, 0);
+
+    // The markers go; at a later tick their rows go with them, and Pelltrix's own window,
+    // shown since, has its row below xclock's and xterm's.
+    XDestroyWindow(X(), cyanMarker);
+    XDestroyWindow(X(), yellowMarker);
+    XSync(X(), False);
+    auto rowShown = [&](const Screenshot& shot, int row) {
+        int top = list.TopOfRow(row);
+        return top + kIconSide <= view.page.y + view.page.height &&
+               shot.Count(Geometry{list.iconX, top, kIconSide, kIconSide}, [](uint32_t pixel) { return pixel != 0xFFFFFF; }) > 0;
+    };
+    Screenshot shot;
+    ASSERT_TRUE(WaitUntil([&] {
+        shot = Capture(X());
+        return !FindIcon(shot, view.page, kCyan) && rowShown(shot, 2) && !rowShown(shot, 3);
+    })) << "not three rows: " << session.SaveScreenshot("program_task_bar_rows");
+    session.SaveScreenshot("program_task_bar");
+    EXPECT_FALSE(FindIcon(shot, view.page, kOrange)) << "the window kept off the task bar is listed";
+
+    // xclock's and xterm's rows show their own pictures.
+    int clockMatch = MatchingPixels(shot, list.iconX, list.TopOfRow(0), ShrunkOverWhite(*clockPicture, kIconSide), 40);
+    int terminalMatch = MatchingPixels(shot, list.iconX, list.TopOfRow(1), ShrunkOverWhite(*terminalPicture, kIconSide), 40);
+    EXPECT_GE(clockMatch, kIconSide * kIconSide * 9 / 10) << "xclock's row shows another picture";
+    EXPECT_GE(terminalMatch, kIconSide * kIconSide * 9 / 10) << "xterm's row shows another picture";
+    // (The two pictures differ, so a match says which is which.)
+    EXPECT_LT(MatchingPixels(shot, list.iconX, list.TopOfRow(0), ShrunkOverWhite(*terminalPicture, kIconSide), 40),
+              kIconSide * kIconSide * 3 / 4);
+
+    // The third row is Pelltrix's: its title is drawn as a window titled "Pelltrix" has it,
+    // one that opens now and gets the fourth row. The title of the panel, "tint2", differs.
+    CreatePlainWindow("Pelltrix", kGreen, 460);
+    std::optional<std::pair<int, int>> greenIcon;
+    ASSERT_TRUE(WaitUntil([&] {
+        shot = Capture(X());
+        greenIcon = FindIcon(shot, view.page, kGreen);
+        return greenIcon.has_value();
+    }));
+    ASSERT_EQ(greenIcon->second, list.TopOfRow(3));
+    EXPECT_GT(DarkCount(TitlePixels(shot, list.TopOfRow(2))), 20);
+    EXPECT_EQ(TitlePixels(shot, list.TopOfRow(2)), TitlePixels(shot, list.TopOfRow(3)));
 }
 
 // Whether the process list, which holds the first 255 processes of a snapshot in /proc's
