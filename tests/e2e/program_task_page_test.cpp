@@ -199,7 +199,7 @@ protected:
     // lists them in the window manager's order, one after the other, and selects the first.
     void SetUpScene(const std::string& name)
     {
-        CreatePlainWindow("e2e first", kYellow, 280);
+        first = CreatePlainWindow("e2e first", kYellow, 280);
         clock = StartClient({"xclock", "-title", "e2e clock", "-geometry", "90x90+10+300"}, "e2e clock");
         ASSERT_NE(clock.window, 0u) << "no xclock";
         SetIcon(X(), clock.window, SolidIcon(kMagenta));
@@ -261,11 +261,13 @@ protected:
         int y = list.TopOfRow(offsetFromClock) + kIconSide / 2;
         ASSERT_TRUE(session.Click(list.iconX + kIconSide + 30, y));
     }
-    // The page's two buttons, left to right: Close, Switch.
+    // The page's two buttons, left to right: Close, Switch. They sit in the page's bottom strip
+    // (a grey selected row over a white one looks like a button's top edge too).
     std::vector<Geometry> PageButtons()
     {
         std::vector<Geometry> buttons;
-        for (const ButtonEdge& edge : ButtonsIn(Capture(X()), view.page))
+        Geometry strip{view.page.x, view.page.y + view.page.height - 30, view.page.width, 30};
+        for (const ButtonEdge& edge : ButtonsIn(Capture(X()), strip))
             buttons.push_back(Geometry{edge.top.x, edge.top.y, edge.top.width, 12});
         std::sort(buttons.begin(), buttons.end(), [](const Geometry& a, const Geometry& b) { return a.x < b.x; });
         return buttons;
@@ -278,7 +280,23 @@ protected:
         return session.Click(buttons[index].CenterX(), buttons[index].y + 6);
     }
 
+    // Whether the button shows the focus's dotted frame: its line just inside the raised edge,
+    // plain grey on a button without the focus, is broken by dots.
+    bool ShowsFocus(const Screenshot& shot, const Geometry& button) const
+    {
+        Geometry line{button.x + 4, button.y + 3, button.width - 8, 1};
+        return shot.Count(line, [](uint32_t pixel) { return !IsGrey(pixel); }) >= line.width / 4;
+    }
+    // Whether the list's selected row shows in the highlight colour, as a list with the focus
+    // shows it (grey without the focus).
+    bool ListShowsFocus(const Screenshot& shot) const
+    {
+        Geometry row{list.iconX + kIconSide + 2, list.TopOfRow(-1) + 2, 40, kIconSide - 4};
+        return shot.Count(row, [](uint32_t pixel) { return Blue(pixel) > 96 && Red(pixel) < 64; }) > row.width;
+    }
+
     XSession session;
+    Window first = 0;
     Client clock;
     Client terminal;
     Window plainClock = 0;
@@ -339,6 +357,47 @@ TEST_F(TaskPageTest, CloseEndsTheSelectedProgramAndItsRowGoesAtTheNextTick)
     EXPECT_TRUE(Viewable(X(), main));
     EXPECT_TRUE(clock.process.Running());
     session.SaveScreenshot("program_task_closed");
+}
+
+// The keyboard as in a Windows dialog: Tab goes round the page's controls (in z-order, which
+// the page's layout leaves as Close, Switch, list), Shift+Tab back; Enter presses the focused
+// Switch.
+TEST_F(TaskPageTest, TabGoesRoundThePagesControlsAndEnterPressesTheFocusedSwitch)
+{
+    SetUpScene("keyboard");
+    std::vector<Geometry> buttons = PageButtons();
+    ASSERT_EQ(buttons.size(), 2u);
+    const Geometry& closeButton = buttons[0];
+    const Geometry& switchButton = buttons[1];
+    Geometry closeBox{closeButton.x, closeButton.y, closeButton.width, 18};
+    Geometry switchBox{switchButton.x, switchButton.y, switchButton.width, 18};
+    enum Focus { OnClose, OnSwitch, OnList };
+    auto focusOnScreen = [&](Focus focus) {
+        Screenshot shot = Capture(X());
+        return ShowsFocus(shot, closeBox) == (focus == OnClose) && ShowsFocus(shot, switchBox) == (focus == OnSwitch) &&
+               ListShowsFocus(shot) == (focus == OnList);
+    };
+    ASSERT_FALSE(ShowsFocus(Capture(X()), closeBox));
+    struct Step {
+        const char* keys;
+        Focus focus;
+    } steps[] = {{"Tab", OnClose},       {"Tab", OnSwitch},       {"Tab", OnList},
+                 {"Tab", OnClose},       {"shift+Tab", OnList},   {"shift+Tab", OnSwitch}};
+    int index = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "step " << index++ << ": " << step.keys);
+        ASSERT_TRUE(session.Key(step.keys));
+        EXPECT_TRUE(WaitUntil([&] { return focusOnScreen(step.focus); }))
+            << session.SaveScreenshot("program_task_keyboard_step" + std::to_string(index));
+    }
+    session.SaveScreenshot("program_task_keyboard_switch_focused");
+
+    // Enter on the focused Switch: Pelltrix hides and the selected window (the first row's) is
+    // brought forward.
+    ASSERT_TRUE(session.Key("Return"));
+    EXPECT_TRUE(WaitUntil([&] { return !Viewable(X(), main); })) << "Pelltrix is still shown";
+    EXPECT_TRUE(WaitUntil([&] { return ActiveWindow(X()) == first; })) << "the first row's window is not active";
+    EXPECT_TRUE(program.Running());
 }
 
 // The Task page lists what the desktop's task bar lists: a minimised window stays, panels and
