@@ -136,13 +136,19 @@ TEST(TopLevelWindows, NamedMarkedAndPlacedForTheWindowManager)
         EXPECT_EQ(Cardinals(display, test.window, "_NET_FRAME_EXTENTS"), (std::vector<unsigned long>{0, 0, 0, 0}));
     }
     EXPECT_EQ(Text(display, ownedX, "_NET_WM_NAME"), "e2e owned Задача");
-    // The window manager drops the state of a withdrawn window: shown again, the owned window
-    // is still kept off the task bar.
-    ShowWindow(owned, SW_HIDE);
-    ASSERT_TRUE(PumpUntil([&] { return !Viewable(display, ownedX); }));
-    ShowWindow(owned, SW_SHOWNORMAL);
-    ASSERT_TRUE(PumpUntil([&] { return Viewable(display, ownedX); }));
-    EXPECT_TRUE(PumpUntil([&] { return keptOffTaskBar(ownedX); }));
+    // The window manager drops the state of a withdrawn window, also when it learns of the
+    // withdrawal only after the window asked to be mapped again: hidden and shown again, at
+    // once or after a while, the owned window is still kept off the task bar.
+    for (bool atOnce : {true, false}) {
+        SCOPED_TRACE(atOnce ? "shown again at once" : "shown again once hidden");
+        ShowWindow(owned, SW_HIDE);
+        if (!atOnce) {
+            ASSERT_TRUE(PumpUntil([&] { return !Viewable(display, ownedX); }));
+        }
+        ShowWindow(owned, SW_SHOWNORMAL);
+        ASSERT_TRUE(PumpUntil([&] { return Viewable(display, ownedX); }));
+        EXPECT_TRUE(PumpUntil([&] { return keptOffTaskBar(ownedX); }, 3s));
+    }
     DestroyWindow(owned);
     DestroyWindow(owner);
 }
@@ -176,6 +182,63 @@ TEST(TopLevelWindows, TitleMovesAndVisibilityReachTheServer)
 
     DestroyWindow(hwnd);
     EXPECT_TRUE(PumpUntil([&] { return !Exists(display, xid); }));
+}
+
+// The window's place as the program reads it (GetWindowRect), compared with the server's.
+bool PlaceAgrees(HWND hwnd, Window xid, int x, int y, int width, int height)
+{
+    RECT rc{};
+    std::optional<Geometry> geometry = AbsoluteGeometry(TestConnection(), xid);
+    return GetWindowRect(hwnd, &rc) && geometry && geometry->x == x && geometry->y == y &&
+           geometry->width == width && geometry->height == height && rc.left == x && rc.top == y &&
+           rc.right - rc.left == width && rc.bottom - rc.top == height;
+}
+
+// Moves and resizes that the window manager makes (here asked by another program, as a pager
+// or xdotool asks) reach the program: WM_MOVE and WM_SIZE, and GetWindowRect says what the
+// server says. The window can be dragged by its caption, and where it is dropped it is.
+TEST(TopLevelWindows, MovesAndSizesByTheWindowManagerAndCaptionDragsReachTheProgram)
+{
+    HWND hwnd = CreateRecordingWindow(u"e2e dragged", 50, 60, 160, 100,
+                                      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, RGB(0, 0, 160));
+    Window xid = ShownXWindow("e2e dragged");
+    ASSERT_NE(xid, 0u);
+    ASSERT_TRUE(PumpUntil([&] { return PlaceAgrees(hwnd, xid, 50, 60, 160, 100); }));
+    Recorded().clear();
+
+    Child move = LayerSession().Start({"xdotool", "windowmove", std::to_string(xid), "230", "140"});
+    ASSERT_EQ(move.WaitForExit(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return PlaceAgrees(hwnd, xid, 230, 140, 160, 100); }));
+    POINT clientOrigin{0, 0};
+    ClientToScreen(hwnd, &clientOrigin);
+    const RecordedMessage* moved = LastRecorded(hwnd, WM_MOVE);
+    ASSERT_NE(moved, nullptr);
+    EXPECT_EQ(GET_X_LPARAM(moved->lParam), clientOrigin.x);
+    EXPECT_EQ(GET_Y_LPARAM(moved->lParam), clientOrigin.y);
+    EXPECT_GT(clientOrigin.x, 230);
+
+    Child size = LayerSession().Start({"xdotool", "windowsize", std::to_string(xid), "200", "130"});
+    ASSERT_EQ(size.WaitForExit(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return PlaceAgrees(hwnd, xid, 230, 140, 200, 130); }));
+    RECT client{};
+    GetClientRect(hwnd, &client);
+    const RecordedMessage* sized = LastRecorded(hwnd, WM_SIZE);
+    ASSERT_NE(sized, nullptr);
+    EXPECT_EQ(LOWORD(sized->lParam), client.right);
+    EXPECT_EQ(HIWORD(sized->lParam), client.bottom);
+    EXPECT_GT(client.right, 160);
+
+    // A drag of the caption, 30 pixels into it, as a person makes it.
+    Child drag = LayerSession().Start({"xdotool", "mousemove", "--sync", "290", "150", "mousedown", "1", "sleep", "0.3",
+                                       "mousemove", "--sync", "340", "210", "sleep", "0.3", "mousemove", "--sync",
+                                       "360", "240", "sleep", "0.3", "mouseup", "1"});
+    EXPECT_TRUE(PumpUntil([&] { return drag.Running() == false; }));
+    EXPECT_EQ(drag.WaitForExit(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return PlaceAgrees(hwnd, xid, 300, 230, 200, 130); }))
+        << LayerSession().SaveScreenshot("layer_caption_drag");
+    EXPECT_TRUE(WasRecorded(hwnd, WM_ENTERSIZEMOVE));
+    EXPECT_TRUE(WasRecorded(hwnd, WM_EXITSIZEMOVE));
+    DestroyWindow(hwnd);
 }
 
 TEST(TopLevelWindows, AWindowPutWhollyOffTheScreenIsNotMappedSoNoWindowManagerPullsItIn)
