@@ -206,8 +206,12 @@ TEST(TopLevelWindows, MovesAndSizesByTheWindowManagerAndCaptionDragsReachTheProg
     ASSERT_TRUE(PumpUntil([&] { return PlaceAgrees(hwnd, xid, 50, 60, 160, 100); }));
     Recorded().clear();
 
-    Child move = LayerSession().Start({"xdotool", "windowmove", std::to_string(xid), "230", "140"});
-    ASSERT_EQ(move.WaitForExit(), 0);
+    auto xdotool = [&](const char* command, int first, int second) {
+        Child child = LayerSession().Start({"xdotool", command, std::to_string(xid), std::to_string(first),
+                                            std::to_string(second)});
+        return child.WaitForExit() == 0;
+    };
+    ASSERT_TRUE(xdotool("windowmove", 230, 140));
     EXPECT_TRUE(PumpUntil([&] { return PlaceAgrees(hwnd, xid, 230, 140, 160, 100); }));
     POINT clientOrigin{0, 0};
     ClientToScreen(hwnd, &clientOrigin);
@@ -217,8 +221,7 @@ TEST(TopLevelWindows, MovesAndSizesByTheWindowManagerAndCaptionDragsReachTheProg
     EXPECT_EQ(GET_Y_LPARAM(moved->lParam), clientOrigin.y);
     EXPECT_GT(clientOrigin.x, 230);
 
-    Child size = LayerSession().Start({"xdotool", "windowsize", std::to_string(xid), "200", "130"});
-    ASSERT_EQ(size.WaitForExit(), 0);
+    ASSERT_TRUE(xdotool("windowsize", 200, 130));
     EXPECT_TRUE(PumpUntil([&] { return PlaceAgrees(hwnd, xid, 230, 140, 200, 130); }));
     RECT client{};
     GetClientRect(hwnd, &client);

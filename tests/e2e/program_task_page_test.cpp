@@ -194,6 +194,24 @@ protected:
         return window;
     }
 
+    // Starts Pelltrix, reads its window off the screen and clicks the Task tab.
+    void StartOnTaskPage(const std::string& name)
+    {
+        program = StartPelltrix(session, {}, name);
+        ASSERT_TRUE(program.Started());
+        main = WaitForMainWindow(X(), program.Pid(), true);
+        ASSERT_NE(main, 0u) << "no main window";
+        std::optional<MainWindowView> read;
+        ASSERT_TRUE(WaitUntil([&] {
+            read = ReadMainWindow(Capture(X()), AbsoluteGeometry(X(), main).value_or(Geometry{}));
+            return read && read->tabLabels.size() == 3;
+        })) << "the main window's tabs cannot be read";
+        view = *read;
+        const Geometry& label = view.tabLabels[2];
+        ASSERT_TRUE(session.Click(label.CenterX(), label.CenterY()));
+        ASSERT_TRUE(WaitUntil([&] { return PageOnView(Capture(X()), view) == Page::Task; }));
+    }
+
     // Opens, in this order, a first plain window, xclock, xterm and the plain windows titled
     // like them, then Pelltrix on its Task page; finds the rows on the screen. The first fill
     // lists them in the window manager's order, one after the other, and selects the first.
@@ -208,19 +226,7 @@ protected:
         plainClock = CreatePlainWindow("e2e clock", kGreen, 460);
         plainTerminal = CreatePlainWindow("e2e terminal", kCyan, 550);
 
-        program = StartPelltrix(session, {}, name);
-        ASSERT_TRUE(program.Started());
-        main = WaitForMainWindow(X(), program.Pid(), true);
-        ASSERT_NE(main, 0u) << "no main window";
-        std::optional<MainWindowView> read;
-        ASSERT_TRUE(WaitUntil([&] {
-            read = ReadMainWindow(Capture(X()), AbsoluteGeometry(X(), main).value_or(Geometry{}));
-            return read && read->tabLabels.size() == 3;
-        })) << "the main window's tabs cannot be read";
-        view = *read;
-        const Geometry& label = view.tabLabels[2];
-        ASSERT_TRUE(session.Click(label.CenterX(), label.CenterY()));
-        ASSERT_TRUE(WaitUntil([&] { return PageOnView(Capture(X()), view) == Page::Task; }));
+        ASSERT_NO_FATAL_FAILURE(StartOnTaskPage(name));
 
         // The clock's, the plain windows' icons: three rows, the terminal's between the clock's
         // and the first plain window's.
@@ -425,17 +431,7 @@ TEST_F(TaskPageTest, ListsWhatTheTaskBarListsWithEachProgramsOwnPicture)
     std::optional<Picture> terminalPicture = WmHintsPicture(X(), terminal.window);
     ASSERT_TRUE(clockPicture && terminalPicture) << "xclock or xterm offers no picture in WM_HINTS";
 
-    program = StartPelltrix(session, {}, "task_bar");
-    ASSERT_TRUE(program.Started());
-    main = WaitForMainWindow(X(), program.Pid(), true);
-    ASSERT_NE(main, 0u) << "no main window";
-    std::optional<MainWindowView> read;
-    ASSERT_TRUE(WaitUntil([&] {
-        read = ReadMainWindow(Capture(X()), AbsoluteGeometry(X(), main).value_or(Geometry{}));
-        return read && read->tabLabels.size() == 3;
-    }));
-    view = *read;
-    ASSERT_TRUE(session.Click(view.tabLabels[2].CenterX(), view.tabLabels[2].CenterY()));
+    ASSERT_NO_FATAL_FAILURE(StartOnTaskPage("task_bar"));
 
     // The markers' rows give the column of the icons and the rows' pitch; the first fill has
     // xclock, xterm and the markers, each in the order the window manager mapped them.
@@ -529,13 +525,8 @@ TEST_F(TaskPageTest, ADoubleClickShowsTheProcessPageWithTheProgramsProcessSelect
         buttons.push_back(edge.top);
     ASSERT_EQ(buttons.size(), 1u) << "no Terminate button";
     ASSERT_TRUE(session.Click(buttons[0].CenterX(), buttons[0].y + 6));
-    Window box = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (Window window : WindowsTitled(X(), program.Pid(), "Pelltrix"))
-            if (window != main && Viewable(X(), window))
-                box = window;
-        return box != 0;
-    })) << "no warning";
+    Window box = WaitForMessageBox(X(), program.Pid(), main);
+    ASSERT_NE(box, 0u) << "no warning";
     std::optional<Geometry> boxGeometry = AbsoluteGeometry(X(), box);
     ASSERT_TRUE(boxGeometry.has_value());
     // OK is the raised button left of the middle (Cancel, the default, has a dark frame).

@@ -240,13 +240,8 @@ TEST_F(ProgramTest, ACaptionDragMovesTheWindowAndTheProgramKnowsWhereItIs)
         return buttons.size() == 1;
     })) << "no Terminate button";
     ASSERT_TRUE(session.Click(buttons[0].top.CenterX(), buttons[0].top.y + 6));
-    Window box = 0;
-    ASSERT_TRUE(WaitUntil([&] {
-        for (Window window : WindowsTitled(X(), program.Pid(), "Pelltrix"))
-            if (window != main && Viewable(X(), window))
-                box = window;
-        return box != 0;
-    })) << "no warning";
+    Window box = WaitForMessageBox(X(), program.Pid(), main);
+    ASSERT_NE(box, 0u) << "no warning";
     std::optional<Geometry> boxGeometry = AbsoluteGeometry(X(), box);
     ASSERT_TRUE(boxGeometry.has_value());
     Geometry moved = MainGeometry();

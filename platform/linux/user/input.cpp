@@ -237,28 +237,15 @@ bool InRange(UINT message, UINT first, UINT last)
 // The key state that a message taken from the queue leaves for GetKeyState.
 void NoteTakenMessage(const MSG& message)
 {
-    switch (message.message) {
-    case WM_KEYDOWN:
-    case WM_KEYUP:
+    if (message.message == WM_KEYDOWN || message.message == WM_KEYUP) {
         g_keyState[message.wParam & 0xFF] = message.message == WM_KEYDOWN;
-        break;
-    case WM_LBUTTONDOWN:
-    case WM_LBUTTONDBLCLK:
-    case WM_LBUTTONUP:
-        g_keyState[0x01] = message.message != WM_LBUTTONUP;
-        break;
-    case WM_RBUTTONDOWN:
-    case WM_RBUTTONDBLCLK:
-    case WM_RBUTTONUP:
-        g_keyState[0x02] = message.message != WM_RBUTTONUP;
-        break;
-    case WM_MBUTTONDOWN:
-    case WM_MBUTTONDBLCLK:
-    case WM_MBUTTONUP:
-        g_keyState[0x04] = message.message != WM_MBUTTONUP;
-        break;
-    default:
-        break;
+        return;
+    }
+    // Each button's down, up and double click are three messages in a row.
+    for (MouseButton button : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
+        UINT down = ClientMessageFor(InputKind::ButtonDown, button, false);
+        if (message.message >= down && message.message <= down + 2)
+            g_keyState[ButtonKey(button)] = message.message != down + 1;
     }
 }
 

@@ -13,6 +13,7 @@
 #include "../gdi/edge.h"
 #include "../gdi/font.h"
 #include "../include/w32/gdi.h"
+#include "dialog.h"
 #include "focus.h"
 #include "painting.h"
 
@@ -268,14 +269,7 @@ void MoveWithPointer(HWND hwnd, POINT start)
     // converted for: those that were waiting when the move began went to the window under the
     // pointer, as non-client messages.
     MSG msg;
-    while (IsWindow(hwnd) && GetCapture() == hwnd) {
-        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop outside
-            break;
-        }
-        if (got < 0)
-            break;
+    while (IsWindow(hwnd) && GetCapture() == hwnd && GetModalLoopMessage(&msg)) {
         if (IsMouseMove(msg.message)) {
             follow(msg.pt);
             continue;
