@@ -4,6 +4,8 @@
 #include "pages/process/list_rows.h"
 #include "pages/process/process_text.h"
 
+#include <stdlib.h>
+
 #define PROCESS_COLUMN_COUNT 3
 
 typedef struct tagPROCESSCOLUMN {
@@ -18,18 +20,23 @@ static const PROCESSCOLUMN g_processColumns[PROCESS_COLUMN_COUNT] = {
     {TEXT("Threads"), LVCFMT_RIGHT, 32},
 };
 
-// The pixel width of ten zeros in the list's own device context, with no font selected into
-// it; 0 when it cannot be measured.
+// The pixel width of ten zeros in the font the list draws its rows with; 0 when it cannot be
+// measured. A fresh device context holds the system font, which on a desktop is wider than
+// the list's own: measured there, the columns overrun the list once its scroll bar shows.
 static int MeasureIdColumnWidth(HWND hList)
 {
     HDC hdc = GetDC(hList);
     if (hdc == NULL)
         return 0;
+    HFONT hFont = (HFONT)SendMessageW(hList, WM_GETFONT, 0, 0);
+    HGDIOBJ hOldFont = hFont != NULL ? SelectObject(hdc, hFont) : NULL;
     SIZE size;
     size.cx = 0;
     size.cy = 0;
     if (!GetTextExtentExPointW(hdc, TEXT("0000000000"), 10, 0, NULL, NULL, &size))
         size.cx = 0;
+    if (hOldFont != NULL)
+        SelectObject(hdc, hOldFont);
     ReleaseDC(hList, hdc);
     return size.cx;
 }
@@ -109,28 +116,64 @@ int AddProcessRow(HWND hList, const PROCESSENTRY32* pRecord)
     return 1;
 }
 
-// Slot 0 counts whatever it holds (a snapshot may start with id 0); the later slots end at
-// the first zero.
-static BOOL IsSeenProcess(LPARAM processId, const DWORD* seenPids)
+// The ids of one snapshot, in a block of local memory that doubles whenever it is full.
+typedef struct tagSEENPIDS {
+    DWORD* pPids;
+    int nCount;
+    int nCapacity;
+} SEENPIDS;
+
+#define SEEN_PIDS_FIRST_CAPACITY 256
+
+// Appends an id, growing the block when it is full: FALSE when it cannot grow.
+static BOOL AddSeenPid(SEENPIDS* pSeen, DWORD dwProcessId)
 {
-    if (processId == (LPARAM)seenPids[0])
-        return TRUE;
-    for (int nSlot = 1; seenPids[nSlot] != 0; ++nSlot) {
-        if (processId == (LPARAM)seenPids[nSlot])
-            return TRUE;
+    if (pSeen->nCount == pSeen->nCapacity) {
+        int nCapacity = pSeen->nCapacity == 0 ? SEEN_PIDS_FIRST_CAPACITY : pSeen->nCapacity * 2;
+        SIZE_T cbGrown = (SIZE_T)nCapacity * sizeof(DWORD);
+        // A block that cannot grow stays as it was, and is freed with the others.
+        HLOCAL hGrown = pSeen->pPids == NULL ? LocalAlloc(LMEM_FIXED, cbGrown)
+                                             : LocalReAlloc((HLOCAL)pSeen->pPids, cbGrown, LMEM_MOVEABLE);
+        if (hGrown == NULL)
+            return FALSE;
+        pSeen->pPids = (DWORD*)hGrown;
+        pSeen->nCapacity = nCapacity;
     }
-    return FALSE;
+    pSeen->pPids[pSeen->nCount++] = dwProcessId;
+    return TRUE;
 }
 
-int PruneProcessRows(HWND hList, const DWORD* seenPids)
+static int CompareProcessIds(const void* pLeft, const void* pRight)
+{
+    DWORD dwLeft = *(const DWORD*)pLeft;
+    DWORD dwRight = *(const DWORD*)pRight;
+    return dwLeft < dwRight ? -1 : dwLeft > dwRight ? 1 : 0;
+}
+
+// Whether a row's item data is one of the ids, which are in ascending order.
+static BOOL IsSeenProcess(LPARAM processId, const DWORD* seenPids, int nSeen)
+{
+    if (nSeen <= 0 || processId < 0 || (ULONG_PTR)processId > 0xFFFFFFFF)
+        return FALSE;
+    DWORD dwProcessId = (DWORD)processId;
+    return bsearch(&dwProcessId, seenPids, (size_t)nSeen, sizeof(DWORD), CompareProcessIds) != NULL;
+}
+
+int PruneProcessRows(HWND hList, const DWORD* seenPids, int nSeen)
 {
     int iRow = GetNextListRow(hList, -1);
     while (iRow != -1) {
-        if (!IsSeenProcess(GetListRowParam(hList, iRow), seenPids)) {
-            SendMessageW(hList, LVM_DELETEITEM, (WPARAM)iRow, 0);
-            iRow = -1; // start again from the top
+        if (IsSeenProcess(GetListRowParam(hList, iRow), seenPids, nSeen)) {
+            iRow = GetNextListRow(hList, iRow);
+            continue;
         }
-        iRow = GetNextListRow(hList, iRow);
+        // The rows behind a deleted row move up by one: the walk goes on with the row that now
+        // holds its place. The rows above were all seen, so starting again from the top would
+        // delete the same rows in the same order. A row that will not go is passed over.
+        if (SendMessageW(hList, LVM_DELETEITEM, (WPARAM)iRow, 0))
+            iRow = GetNextListRow(hList, iRow - 1);
+        else
+            iRow = GetNextListRow(hList, iRow);
     }
     return 1;
 }
@@ -151,22 +194,30 @@ int RefreshProcessList(HWND hList)
         return 0;
     }
 
-    DWORD seenPids[MAX_LISTED_PROCESSES + 1];
-    memset(seenPids, 0, sizeof(seenPids));
-    int nSeen = 0;
+    SEENPIDS seen;
+    memset(&seen, 0, sizeof(seen));
+    BOOL bSeenWhole = TRUE;
     BOOL bMore = TRUE;
-    while (bMore && nSeen < MAX_LISTED_PROCESSES) {
+    while (bMore) {
         // The name is shown as a zero-terminated text, whatever the record held.
         record.szExeFile[sizeof(record.szExeFile) / sizeof(record.szExeFile[0]) - 1] = 0;
         AddProcessRow(hList, &record);
-        seenPids[nSeen++] = record.th32ProcessID;
+        // Without room for every id the prune cannot tell which rows have gone; the rows are
+        // still added.
+        if (bSeenWhole && !AddSeenPid(&seen, record.th32ProcessID))
+            bSeenWhole = FALSE;
         bMore = Process32Next(hSnapshot, &record);
     }
     // A snapshot that could not be read to its end says nothing of the processes it did not
     // deliver: their rows stay until a complete one.
-    BOOL bComplete = bMore || GetLastError() == ERROR_NO_MORE_FILES;
-    if (bComplete)
-        PruneProcessRows(hList, seenPids);
+    BOOL bComplete = GetLastError() == ERROR_NO_MORE_FILES && bSeenWhole;
+    if (bComplete) {
+        if (seen.nCount > 1)
+            qsort(seen.pPids, (size_t)seen.nCount, sizeof(DWORD), CompareProcessIds);
+        PruneProcessRows(hList, seen.pPids, seen.nCount);
+    }
+    if (seen.pPids != NULL)
+        LocalFree((HLOCAL)seen.pPids);
     CloseToolhelp32Snapshot(hSnapshot);
     if (GetSelectedItemParam(hList) == 0)
         SelectListRow(hList, 0);
