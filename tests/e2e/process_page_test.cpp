@@ -324,12 +324,13 @@ protected:
             return shot.Count(across, test) * 10 / across.width;
         };
         // The first white row with at least 8 rows of the selection colour above it (the
-        // tab's white edge at the page's top has none).
+        // tab's white edge at the page's top has none). The band spans the columns, not the
+        // whole list, and the row's text covers up to half of a line across it.
         for (int body = page.y + 1; body < page.y + page.height; ++body) {
             if (share(body, [](uint32_t pixel) { return pixel == 0xFFFFFFu; }) < 8)
                 continue;
             int top = body;
-            while (top > page.y && share(top - 1, IsSelection) >= 6)
+            while (top > page.y && share(top - 1, IsSelection) >= 4)
                 --top;
             if (body - top >= 8)
                 return Geometry{page.x + 10, top, page.width - 20, body - top};

@@ -53,29 +53,37 @@ TEST(ProcessPageLayout, ListAboveTextAndButton)
     }
 }
 
-TEST(ProcessMemoryText, WholeKilobytesRoundedDown)
+TEST(ProcessMemoryText, WholeUnitsRoundedDown)
 {
     struct Case {
         SIZE_T bytes;
+        int unit;
         const char16_t* text;
     };
     const Case cases[] = {
-        {0, u"Memory used 0KB"},
-        {1023, u"Memory used 0KB"},
-        {1024, u"Memory used 1KB"},
-        {2047, u"Memory used 1KB"},
-        {8192, u"Memory used 8KB"},
-        {4294967295u, u"Memory used 4194303KB"},
+        {0, MEMORY_UNIT_KB, u"Memory used 0KB"},
+        {1023, MEMORY_UNIT_KB, u"Memory used 0KB"},
+        {1024, MEMORY_UNIT_KB, u"Memory used 1KB"},
+        {2047, MEMORY_UNIT_KB, u"Memory used 1KB"},
+        {8192, MEMORY_UNIT_KB, u"Memory used 8KB"},
+        {4294967295u, MEMORY_UNIT_KB, u"Memory used 4194303KB"},
+        {(SIZE_T(1) << 20) - 1, MEMORY_UNIT_MB, u"Memory used 0MB"},
+        {SIZE_T(1) << 20, MEMORY_UNIT_MB, u"Memory used 1MB"},
+        {4294967295u, MEMORY_UNIT_MB, u"Memory used 4095MB"},
+        {4294967295u, MEMORY_UNIT_GB, u"Memory used 3GB"},
 #if SIZE_MAX > 0xFFFFFFFFu
         // Past 4 GiB the figure keeps counting instead of wrapping.
-        {SIZE_T(5) << 30, u"Memory used 5242880KB"},
-        {(SIZE_T(4) << 30) + 3072, u"Memory used 4194307KB"},
+        {SIZE_T(5) << 30, MEMORY_UNIT_KB, u"Memory used 5242880KB"},
+        {(SIZE_T(4) << 30) + 3072, MEMORY_UNIT_KB, u"Memory used 4194307KB"},
+        {SIZE_T(5) << 30, MEMORY_UNIT_MB, u"Memory used 5120MB"},
+        {(SIZE_T(5) << 30) - 1, MEMORY_UNIT_GB, u"Memory used 4GB"},
+        {SIZE_T(3000) << 30, MEMORY_UNIT_GB, u"Memory used 3000GB"},
 #endif
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.bytes);
+        SCOPED_TRACE(testing::Message() << c.bytes << " in unit " << c.unit);
         WCHAR text[PROCESS_MEMORY_TEXT_LENGTH];
-        FormatProcessMemoryText(text, c.bytes);
+        FormatProcessMemoryText(text, c.bytes, c.unit);
         EXPECT_EQ(Text(text), c.text);
     }
 }
