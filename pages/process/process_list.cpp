@@ -2,9 +2,8 @@
 // process has gone. Rows carry the process id as item data and are never rewritten.
 #include "pages/process/process_list.h"
 #include "pages/process/list_rows.h"
+#include "pages/process/process_ids.h"
 #include "pages/process/process_text.h"
-
-#include <stdlib.h>
 
 #define PROCESS_COLUMN_COUNT 3
 
@@ -116,54 +115,11 @@ int AddProcessRow(HWND hList, const PROCESSENTRY32* pRecord)
     return 1;
 }
 
-// The ids of one snapshot, in a block of local memory that doubles whenever it is full.
-typedef struct tagSEENPIDS {
-    DWORD* pPids;
-    int nCount;
-    int nCapacity;
-} SEENPIDS;
-
-#define SEEN_PIDS_FIRST_CAPACITY 256
-
-// Appends an id, growing the block when it is full: FALSE when it cannot grow.
-static BOOL AddSeenPid(SEENPIDS* pSeen, DWORD dwProcessId)
-{
-    if (pSeen->nCount == pSeen->nCapacity) {
-        int nCapacity = pSeen->nCapacity == 0 ? SEEN_PIDS_FIRST_CAPACITY : pSeen->nCapacity * 2;
-        SIZE_T cbGrown = (SIZE_T)nCapacity * sizeof(DWORD);
-        // A block that cannot grow stays as it was, and is freed with the others.
-        HLOCAL hGrown = pSeen->pPids == NULL ? LocalAlloc(LMEM_FIXED, cbGrown)
-                                             : LocalReAlloc((HLOCAL)pSeen->pPids, cbGrown, LMEM_MOVEABLE);
-        if (hGrown == NULL)
-            return FALSE;
-        pSeen->pPids = (DWORD*)hGrown;
-        pSeen->nCapacity = nCapacity;
-    }
-    pSeen->pPids[pSeen->nCount++] = dwProcessId;
-    return TRUE;
-}
-
-static int CompareProcessIds(const void* pLeft, const void* pRight)
-{
-    DWORD dwLeft = *(const DWORD*)pLeft;
-    DWORD dwRight = *(const DWORD*)pRight;
-    return dwLeft < dwRight ? -1 : dwLeft > dwRight ? 1 : 0;
-}
-
-// Whether a row's item data is one of the ids, which are in ascending order.
-static BOOL IsSeenProcess(LPARAM processId, const DWORD* seenPids, int nSeen)
-{
-    if (nSeen <= 0 || processId < 0 || (ULONG_PTR)processId > 0xFFFFFFFF)
-        return FALSE;
-    DWORD dwProcessId = (DWORD)processId;
-    return bsearch(&dwProcessId, seenPids, (size_t)nSeen, sizeof(DWORD), CompareProcessIds) != NULL;
-}
-
 int PruneProcessRows(HWND hList, const DWORD* seenPids, int nSeen)
 {
     int iRow = GetNextListRow(hList, -1);
     while (iRow != -1) {
-        if (IsSeenProcess(GetListRowParam(hList, iRow), seenPids, nSeen)) {
+        if (IsProcessIdAmong(GetListRowParam(hList, iRow), seenPids, nSeen)) {
             iRow = GetNextListRow(hList, iRow);
             continue;
         }
@@ -176,6 +132,19 @@ int PruneProcessRows(HWND hList, const DWORD* seenPids, int nSeen)
             iRow = GetNextListRow(hList, iRow);
     }
     return 1;
+}
+
+// The ids the rows carry now, sorted: FALSE when they find no room.
+static BOOL GetListedProcessIds(HWND hList, PROCESSIDS* pListed)
+{
+    int nRows = (int)SendMessageW(hList, LVM_GETITEMCOUNT, 0, 0);
+    for (int iRow = 0; iRow < nRows; ++iRow) {
+        LPARAM processId = GetListRowParam(hList, iRow);
+        if (processId >= 0 && (ULONG_PTR)processId <= 0xFFFFFFFF && !AddProcessId(pListed, (DWORD)processId))
+            return FALSE;
+    }
+    SortProcessIds(pListed);
+    return TRUE;
 }
 
 int RefreshProcessList(HWND hList)
@@ -194,17 +163,23 @@ int RefreshProcessList(HWND hList)
         return 0;
     }
 
-    SEENPIDS seen;
+    // Most processes have a row already: one look at the rows' ids spares each of them a
+    // search through every row. Without room for those ids, every process is searched for.
+    PROCESSIDS listed;
+    memset(&listed, 0, sizeof(listed));
+    BOOL bListedKnown = GetListedProcessIds(hList, &listed);
+    PROCESSIDS seen;
     memset(&seen, 0, sizeof(seen));
     BOOL bSeenWhole = TRUE;
     BOOL bMore = TRUE;
     while (bMore) {
         // The name is shown as a zero-terminated text, whatever the record held.
         record.szExeFile[sizeof(record.szExeFile) / sizeof(record.szExeFile[0]) - 1] = 0;
-        AddProcessRow(hList, &record);
+        if (!bListedKnown || !IsProcessIdAmong((LPARAM)record.th32ProcessID, listed.pIds, listed.nCount))
+            AddProcessRow(hList, &record);
         // Without room for every id the prune cannot tell which rows have gone; the rows are
         // still added.
-        if (bSeenWhole && !AddSeenPid(&seen, record.th32ProcessID))
+        if (bSeenWhole && !AddProcessId(&seen, record.th32ProcessID))
             bSeenWhole = FALSE;
         bMore = Process32Next(hSnapshot, &record);
     }
@@ -212,12 +187,11 @@ int RefreshProcessList(HWND hList)
     // deliver: their rows stay until a complete one.
     BOOL bComplete = GetLastError() == ERROR_NO_MORE_FILES && bSeenWhole;
     if (bComplete) {
-        if (seen.nCount > 1)
-            qsort(seen.pPids, (size_t)seen.nCount, sizeof(DWORD), CompareProcessIds);
-        PruneProcessRows(hList, seen.pPids, seen.nCount);
+        SortProcessIds(&seen);
+        PruneProcessRows(hList, seen.pIds, seen.nCount);
     }
-    if (seen.pPids != NULL)
-        LocalFree((HLOCAL)seen.pPids);
+    FreeProcessIds(&seen);
+    FreeProcessIds(&listed);
     CloseToolhelp32Snapshot(hSnapshot);
     if (GetSelectedItemParam(hList) == 0)
         SelectListRow(hList, 0);

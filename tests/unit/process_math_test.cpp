@@ -2,8 +2,11 @@
 // thread-count columns and the memory line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
+#include "pages/process/process_ids.h"
 #include "pages/process/process_layout.h"
 #include "pages/process/process_text.h"
 
@@ -109,6 +112,58 @@ TEST(ProcessRowText, IdAsEightUpperCaseHexDigitsAndThreadsAsDecimal)
         EXPECT_EQ(Text(text), c.id);
         FormatThreadCount(text, c.value);
         EXPECT_EQ(Text(text), c.threads);
+    }
+}
+
+// However they come (in order, in reverse, mixed, more than the first block holds), the ids
+// end up in ascending order and each is found; no other value is.
+TEST(ProcessIds, GrowSortAndFindEveryIdAdded)
+{
+    struct Case {
+        const char* name;
+        std::vector<DWORD> ids;
+    };
+    std::vector<DWORD> many;
+    for (DWORD id = 0; id < 1000; ++id)
+        many.push_back(id * 7919 % 1000 * 2 + 1);  // every odd number below 2000, mixed
+    std::vector<DWORD> manyDescending(many);
+    std::sort(manyDescending.rbegin(), manyDescending.rend());
+    const Case cases[] = {
+        {"none", {}},
+        {"one", {5}},
+        {"ascending", {1, 3, 5, 9}},
+        {"descending", {9, 5, 3, 1}},
+        {"mixed", {5, 1, 9, 3}},
+        {"twice the same", {3, 3, 1}},
+        {"the largest id", {0xFFFFFFFF, 1}},
+        {"id 0", {0, 3}},
+        {"1000 mixed", many},
+        {"1000 descending", manyDescending},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PROCESSIDS set = {};
+        for (DWORD id : c.ids)
+            ASSERT_TRUE(AddProcessId(&set, id));
+        SortProcessIds(&set);
+        std::vector<DWORD> sorted(c.ids);
+        std::sort(sorted.begin(), sorted.end());
+        ASSERT_EQ(std::vector<DWORD>(set.pIds, set.pIds + set.nCount), sorted);
+        for (DWORD id : c.ids)
+            EXPECT_TRUE(IsProcessIdAmong((LPARAM)id, set.pIds, set.nCount)) << id;
+        for (DWORD absent : {2u, 4u, 2000u, 0xFFFFFFFEu}) {
+            if (std::find(c.ids.begin(), c.ids.end(), absent) == c.ids.end()) {
+                EXPECT_FALSE(IsProcessIdAmong((LPARAM)absent, set.pIds, set.nCount)) << absent;
+            }
+        }
+        EXPECT_FALSE(IsProcessIdAmong(-1, set.pIds, set.nCount));
+#if SIZE_MAX > 0xFFFFFFFFu
+        // Item data past 32 bits is no id, even where its low half is one.
+        EXPECT_FALSE(IsProcessIdAmong((LPARAM)(((unsigned long long)1 << 32) | 5), set.pIds, set.nCount));
+#endif
+        FreeProcessIds(&set);
+        EXPECT_EQ(set.pIds, nullptr);
+        EXPECT_EQ(set.nCount, 0);
     }
 }
 
