@@ -264,25 +264,61 @@ public:
     }
 
 private:
-    [[noreturn]] static void RunFirstProcess(int report, const int readyPipe[2], int log, char** argv, char** envp)
+    // The first process's set-up, with system calls only: it ends the process when it fails.
+    // Its /proc shows this namespace's processes only.
+    static void SetUpFirstProcess(int report)
     {
         prctl(PR_SET_PDEATHSIG, SIGKILL);
-        auto fail = [&] {
-            char failed[2] = {kSetUpFailed, static_cast<char>(errno)};
-            WriteAll(report, failed, 2);
-            _exit(1);
-        };
-        // A /proc that shows this namespace's processes only.
         if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
             mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
-            fail();
+            FailSetUp(report);
+    }
+
+    [[noreturn]] static void FailSetUp(int report)
+    {
+        char failed[2] = {kSetUpFailed, static_cast<char>(errno)};
+        WriteAll(report, failed, 2);
+        _exit(1);
+    }
+
+    // Starts Pelltrix with its output in the log and reports that the namespace is ready.
+    static pid_t StartProgram(int report, int log, char** argv, char** envp)
+    {
+        pid_t program = fork();
+        if (program == 0) {
+            dup2(log, STDOUT_FILENO);
+            dup2(log, STDERR_FILENO);
+            execve(argv[0], argv, envp);
+            _exit(127);
+        }
+        if (program < 0)
+            FailSetUp(report);
+        char ready = kReady;
+        WriteAll(report, &ready, 1);
+        return program;
+    }
+
+    // A child that waits to be ended.
+    static pid_t StartWaitingChild()
+    {
+        pid_t child = fork();
+        if (child == 0) {
+            for (;;)
+                pause();
+        }
+        return child;
+    }
+
+    [[noreturn]] static void RunFirstProcess(int report, const int readyPipe[2], int log, char** argv, char** envp)
+    {
+        SetUpFirstProcess(report);
 
         // Id 2: ends at once and is never waited for, so it stays a zombie with no memory.
         pid_t zombie = fork();
         if (zombie == 0)
             _exit(0);
         if (zombie < 0)
-            fail();
+            FailSetUp(report);
 
         // Id 3: private memory written page by page, then it waits to be ended.
         pid_t heapChild = fork();
@@ -296,23 +332,13 @@ private:
                 pause();
         }
         if (heapChild < 0)
-            fail();
+            FailSetUp(report);
         char done = 0;
         while (read(readyPipe[0], &done, 1) < 0 && errno == EINTR) {
         }
 
         // Id 4: Pelltrix.
-        pid_t program = fork();
-        if (program == 0) {
-            dup2(log, STDOUT_FILENO);
-            dup2(log, STDERR_FILENO);
-            execve(argv[0], argv, envp);
-            _exit(127);
-        }
-        if (program < 0)
-            fail();
-        char ready = kReady;
-        WriteAll(report, &ready, 1);
+        pid_t program = StartProgram(report, log, argv, envp);
 
         int status = 0;
         while (waitpid(heapChild, &status, 0) < 0 && errno == EINTR) {
@@ -325,39 +351,13 @@ private:
 
     [[noreturn]] static void RunReusedIdFirstProcess(int report, int commands, int log, char** argv, char** envp)
     {
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        auto fail = [&] {
-            char failed[2] = {kSetUpFailed, static_cast<char>(errno)};
-            WriteAll(report, failed, 2);
-            _exit(1);
-        };
-        if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            mount("proc", "/proc", "proc", MS_NOSUID | MS_NODEV | MS_NOEXEC, nullptr) != 0)
-            fail();
-        auto startWaiting = [] {
-            pid_t child = fork();
-            if (child == 0) {
-                for (;;)
-                    pause();
-            }
-            return child;
-        };
+        SetUpFirstProcess(report);
         // Id 2: the child that will be replaced.
-        pid_t waiting = startWaiting();
+        pid_t waiting = StartWaitingChild();
         if (waiting < 0)
-            fail();
+            FailSetUp(report);
         // Id 3: Pelltrix.
-        pid_t program = fork();
-        if (program == 0) {
-            dup2(log, STDOUT_FILENO);
-            dup2(log, STDERR_FILENO);
-            execve(argv[0], argv, envp);
-            _exit(127);
-        }
-        if (program < 0)
-            fail();
-        char ready = kReady;
-        WriteAll(report, &ready, 1);
+        StartProgram(report, log, argv, envp);
 
         pid_t newcomer = 0;
         for (;;) {
@@ -378,7 +378,7 @@ private:
                     WriteNumber(lastId, ended - 1);
                     close(lastId);
                 }
-                newcomer = startWaiting();
+                newcomer = StartWaitingChild();
                 pid_t ids[2] = {ended, newcomer};
                 WriteAll(report, ids, sizeof ids);
             } else if (command == kAsk) {
