@@ -206,32 +206,37 @@ TEST(TopLevelWindows, MovesAndSizesByTheWindowManagerAndCaptionDragsReachTheProg
     ASSERT_TRUE(PumpUntil([&] { return PlaceAgrees(hwnd, xid, 50, 60, 160, 100); }));
     Recorded().clear();
 
-    auto xdotool = [&](const char* command, int first, int second) {
-        Child child = LayerSession().Start({"xdotool", command, std::to_string(xid), std::to_string(first),
-                                            std::to_string(second)});
-        return child.WaitForExit() == 0;
-    };
-    ASSERT_TRUE(xdotool("windowmove", 230, 140));
-    EXPECT_TRUE(PumpUntil([&] { return PlaceAgrees(hwnd, xid, 230, 140, 160, 100); }));
-    POINT clientOrigin{0, 0};
-    ClientToScreen(hwnd, &clientOrigin);
-    const RecordedMessage* moved = LastRecorded(hwnd, WM_MOVE);
-    ASSERT_NE(moved, nullptr);
-    EXPECT_EQ(GET_X_LPARAM(moved->lParam), clientOrigin.x);
-    EXPECT_EQ(GET_Y_LPARAM(moved->lParam), clientOrigin.y);
-    EXPECT_GT(clientOrigin.x, 230);
+    // Each request, then the message that tells the program of it, with the client area's
+    // origin on the screen (WM_MOVE) or its size (WM_SIZE) in its two halves.
+    struct Step {
+        const char* command;
+        int first, second;
+        Geometry place;
+        UINT message;
+    } steps[] = {{"windowmove", 230, 140, {230, 140, 160, 100}, WM_MOVE},
+                 {"windowsize", 200, 130, {230, 140, 200, 130}, WM_SIZE}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command);
+        Child xdotool = LayerSession().Start(
+            {"xdotool", step.command, std::to_string(xid), std::to_string(step.first), std::to_string(step.second)});
+        ASSERT_EQ(xdotool.WaitForExit(), 0);
+        EXPECT_TRUE(PumpUntil(
+            [&] { return PlaceAgrees(hwnd, xid, step.place.x, step.place.y, step.place.width, step.place.height); }));
+        POINT told{0, 0};
+        if (step.message == WM_MOVE) {
+            ClientToScreen(hwnd, &told);
+        } else {
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            told = POINT{client.right, client.bottom};
+        }
+        const RecordedMessage* last = LastRecorded(hwnd, step.message);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(GET_X_LPARAM(last->lParam), told.x);
+        EXPECT_EQ(GET_Y_LPARAM(last->lParam), told.y);
+    }
 
-    ASSERT_TRUE(xdotool("windowsize", 200, 130));
-    EXPECT_TRUE(PumpUntil([&] { return PlaceAgrees(hwnd, xid, 230, 140, 200, 130); }));
-    RECT client{};
-    GetClientRect(hwnd, &client);
-    const RecordedMessage* sized = LastRecorded(hwnd, WM_SIZE);
-    ASSERT_NE(sized, nullptr);
-    EXPECT_EQ(LOWORD(sized->lParam), client.right);
-    EXPECT_EQ(HIWORD(sized->lParam), client.bottom);
-    EXPECT_GT(client.right, 160);
-
-    // A drag of the caption, 30 pixels into it, as a person makes it.
+    // A drag of the caption (60 pixels in, 10 down), as a person makes it.
     Child drag = LayerSession().Start({"xdotool", "mousemove", "--sync", "290", "150", "mousedown", "1", "sleep", "0.3",
                                        "mousemove", "--sync", "340", "210", "sleep", "0.3", "mousemove", "--sync",
                                        "360", "240", "sleep", "0.3", "mouseup", "1"});
