@@ -353,6 +353,11 @@ TEST_F(FakeProcTree, EachProcessFallsBackPerFileAndOnlyProcessesWithoutFactsAreL
     p = Process(109);
     Write(p / "stat", StatLine(109, "long", 'S', 1, 1));
     Write(p / "cmdline", "/x/" + std::string(300, 'L') + "\0"s);
+    // 110: a zombie whose name is empty (Linux allows it: a process may set an empty comm),
+    // with no exe link and no arguments left: listed, with an empty name.
+    p = Process(110);
+    Write(p / "stat", StatLine(110, "", 'Z', 1, 1));
+    Write(p / "cmdline", "");
     // Entries that are not processes.
     std::filesystem::create_directories(root_ / "self");
     std::filesystem::create_directories(root_ / "12ab");
@@ -372,6 +377,7 @@ TEST_F(FakeProcTree, EachProcessFallsBackPerFileAndOnlyProcessesWithoutFactsAreL
         {107, 1, 1, u"gone-file"},
         {108, 1, 1, u"bad\uFFFD"},
         {109, 1, 1, std::u16string(259, u'L')},
+        {110, 1, 1, u""},
     };
     DWORD error = 0;
     std::optional<std::vector<ProcessRecord>> table = ReadProcessTable(root_.string(), error);
