@@ -1,0 +1,150 @@
+// Pelltrix's tray icon with tint2's and trayer's trays, whatever the order and timing: the tray
+// started before Pelltrix, three seconds after it, killed and started again while it runs, and
+// the last two again while a competing load keeps every processor busy. Each case ends with a
+// load picture in the tray, keeps a screenshot, and notes how long the icon took to show
+// (tray_docking.txt in the artefacts).
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+
+#include "program_test_support.h"
+
+namespace e2e {
+namespace {
+
+// Generous: a loaded machine may take long; how long it really takes is noted, not asserted.
+constexpr auto kShowLimit = 60s;
+
+const char* TrayName(XSession::Tray tray)
+{
+    return tray == XSession::Tray::Tint2 ? "tint2" : "trayer";
+}
+
+// Whether the icon's place shows one of the program's load pictures (a dark-green square with
+// a grid of black dots, filled with bright green from the bottom), scaled to the tray's size:
+// nearly all of the largest square that fits is green or the dark of the dots, most of it
+// green, and no row that is mostly dark green lies below one that is mostly bright green.
+bool ShowsALoadPicture(const Screenshot& shot, const Geometry& place)
+{
+    int side = std::min(place.width, place.height);
+    if (side < 8)
+        return false;
+    Geometry square{place.x + (place.width - side) / 2, place.y + (place.height - side) / 2, side, side};
+    auto greenOrDark = [](uint32_t pixel) { return Red(pixel) < 64 && Blue(pixel) < 64; };
+    auto green = [](uint32_t pixel) { return Red(pixel) < 64 && Blue(pixel) < 64 && Green(pixel) >= 64; };
+    int area = side * side;
+    if (shot.Count(square, greenOrDark) < area * 95 / 100 || shot.Count(square, green) < area / 2)
+        return false;
+    bool filledAbove = false;
+    for (int y = square.y; y < square.y + side; ++y) {
+        Geometry row{square.x, y, side, 1};
+        int bright = shot.Count(row, [](uint32_t pixel) { return Green(pixel) >= 192; });
+        int dark = shot.Count(row, [](uint32_t pixel) { return Green(pixel) >= 64 && Green(pixel) < 192; });
+        if (bright > side / 2)
+            filledAbove = true;
+        else if (dark > side / 2 && filledAbove)
+            return false;
+    }
+    return true;
+}
+
+enum class Order { TrayBefore, TrayThreeSecondsAfter, TrayKilledAndRestarted };
+struct Scenario {
+    const char* name;
+    Order order;
+    bool underLoad;
+};
+void PrintTo(const Scenario& scenario, std::ostream* out)
+{
+    *out << scenario.name;
+}
+const Scenario kScenarios[] = {
+    {"tray_before", Order::TrayBefore, false},
+    {"tray_three_seconds_after", Order::TrayThreeSecondsAfter, false},
+    {"tray_killed_and_restarted", Order::TrayKilledAndRestarted, false},
+    {"loaded_tray_three_seconds_after", Order::TrayThreeSecondsAfter, true},
+    {"loaded_tray_killed_and_restarted", Order::TrayKilledAndRestarted, true},
+};
+
+class ProgramTrayTest : public ::testing::TestWithParam<std::tuple<XSession::Tray, Scenario>> {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(session.Ready()) << session.Failure();
+        session.StopTray();
+    }
+    XSession::Tray Tray() const { return std::get<0>(GetParam()); }
+    const Scenario& Case() const { return std::get<1>(GetParam()); }
+    Display* X() const { return session.Connection(); }
+
+    // The program's icon docked and showing a load picture; its place then.
+    std::optional<Geometry> WaitForLoadPicture()
+    {
+        std::optional<Geometry> place;
+        bool shown = WaitUntil([&] {
+            Window icon = DockedIconOf(X(), program.Pid());
+            place = icon ? AbsoluteGeometry(X(), icon) : std::nullopt;
+            return place && ShowsALoadPicture(Capture(X()), *place);
+        }, kShowLimit);
+        return shown ? place : std::nullopt;
+    }
+
+    XSession session;
+    Child program;
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Scenarios, ProgramTrayTest,
+    ::testing::Combine(::testing::Values(XSession::Tray::Tint2, XSession::Tray::Trayer), ::testing::ValuesIn(kScenarios)),
+    [](const ::testing::TestParamInfo<std::tuple<XSession::Tray, Scenario>>& info) {
+        return std::string(std::get<1>(info.param).name) + "_" + TrayName(std::get<0>(info.param));
+    });
+
+TEST_P(ProgramTrayTest, EndsWithTheLoadPictureInTheTray)
+{
+    std::vector<Child> load;
+    if (Case().underLoad)
+        load = StartCompetingLoad();
+    if (Case().order != Order::TrayThreeSecondsAfter) {
+        ASSERT_TRUE(session.StartTray(Tray()));
+    }
+    const std::string name = std::string("program_tray_") + Case().name + "_" + TrayName(Tray());
+    auto since = std::chrono::steady_clock::now();
+    program = StartPelltrix(session, {}, name);
+    ASSERT_TRUE(program.Started());
+    ASSERT_NE(WaitForMainWindow(X(), program.Pid(), true), 0u) << "no main window";
+
+    switch (Case().order) {
+    case Order::TrayBefore:
+        break;
+    case Order::TrayThreeSecondsAfter:
+        WaitUntil([] { return false; }, 3s);
+        EXPECT_EQ(DockedIconOf(X(), program.Pid()), 0u);
+        since = std::chrono::steady_clock::now();
+        ASSERT_TRUE(session.StartTray(Tray()));
+        break;
+    case Order::TrayKilledAndRestarted:
+        ASSERT_TRUE(WaitForLoadPicture().has_value()) << "no icon before the tray was killed";
+        session.StopTray(true);
+        since = std::chrono::steady_clock::now();
+        ASSERT_TRUE(session.StartTray(Tray()));
+        break;
+    }
+    std::optional<Geometry> place = WaitForLoadPicture();
+    auto took = std::chrono::steady_clock::now() - since;
+    session.SaveScreenshot(name);
+    ASSERT_TRUE(place.has_value()) << "no load picture in the tray";
+    EXPECT_GE(place->y, 450);  // in the panel along the bottom
+    EXPECT_TRUE(program.Running()) << "the program ended";
+
+    long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+    std::ofstream(ArtifactDirectory() + "/tray_docking.txt", std::ios::app)
+        << "program " << Case().name << " " << TrayName(Tray()) << " " << ms << " ms\n";
+    std::printf("the load picture showed %lld ms after the %s\n", ms,
+                Case().order == Order::TrayBefore ? "program's start" : "tray's start");
+}
+
+}  // namespace
+}  // namespace e2e
