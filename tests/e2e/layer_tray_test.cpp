@@ -8,11 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 
 #include "gdi/icon.h"
 #include "include/w32/shell.h"
 #include "layer_test_support.h"
+#include "tray_scenarios.h"
 
 namespace e2e {
 namespace {
@@ -102,20 +102,6 @@ std::vector<LPARAM> Callbacks(HWND hwnd)
     return mouse;
 }
 
-const char* TrayName(XSession::Tray tray)
-{
-    return tray == XSession::Tray::Tint2 ? "tint2" : "trayer";
-}
-
-// Notes how long a scenario took to show its picture, for the report on docking times.
-void NoteDockingTime(const std::string& scenario, XSession::Tray tray, std::chrono::steady_clock::duration took)
-{
-    long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
-    std::ofstream(ArtifactDirectory() + "/tray_docking.txt", std::ios::app)
-        << "layer " << scenario << " " << TrayName(tray) << " " << ms << " ms\n";
-    std::printf("the picture showed %lld ms after the %s\n", ms, scenario == "tray_before" ? "add" : "tray's start");
-}
-
 class TrayTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -190,16 +176,6 @@ TEST_P(EveryTrayTest, AddedIconIsDockedAndShowsItsPictureAtTheTraysSize)
 
 // Docking in every order and timing, with each tray. Each case ends with the current picture
 // on the screen, in the tray.
-enum class Order { TrayBefore, TrayThreeSecondsAfter, TrayKilledAndRestarted, TrayDropsTheIcon };
-struct Scenario {
-    const char* name;
-    Order order;
-    bool underLoad;
-};
-void PrintTo(const Scenario& scenario, std::ostream* out)
-{
-    *out << scenario.name;
-}
 const Scenario kScenarios[] = {
     {"tray_before", Order::TrayBefore, false},
     {"tray_three_seconds_after", Order::TrayThreeSecondsAfter, false},
@@ -209,19 +185,17 @@ const Scenario kScenarios[] = {
     {"loaded_tray_killed_and_restarted", Order::TrayKilledAndRestarted, true},
 };
 
-class DockingTest : public TrayTest, public ::testing::WithParamInterface<std::tuple<XSession::Tray, Scenario>> {
+class DockingTest : public TrayTest, public ::testing::WithParamInterface<TrayScenario> {
 protected:
     XSession::Tray Tray() const { return std::get<0>(GetParam()); }
     const Scenario& Case() const { return std::get<1>(GetParam()); }
     bool StartTray() { return LayerSession().StartTray(Tray()); }
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenarios, DockingTest,
-    ::testing::Combine(::testing::Values(XSession::Tray::Tint2, XSession::Tray::Trayer), ::testing::ValuesIn(kScenarios)),
-    [](const ::testing::TestParamInfo<std::tuple<XSession::Tray, Scenario>>& info) {
-        return std::string(std::get<1>(info.param).name) + "_" + TrayName(std::get<0>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Scenarios, DockingTest,
+                         ::testing::Combine(::testing::Values(XSession::Tray::Tint2, XSession::Tray::Trayer),
+                                            ::testing::ValuesIn(kScenarios)),
+                         TrayScenarioName);
 
 TEST_P(DockingTest, EndsWithTheCurrentPictureInTheTray)
 {
@@ -274,7 +248,7 @@ TEST_P(DockingTest, EndsWithTheCurrentPictureInTheTray)
     shot.SavePng(ArtifactDirectory() + "/layer_tray_" + Case().name + "_" + TrayName(Tray()) + ".png");
     ASSERT_TRUE(shown.has_value()) << "the current picture never showed in the tray";
     EXPECT_GE(shown->place.y, 450);  // in the panel along the bottom
-    NoteDockingTime(Case().name, Tray(), took);
+    NoteDockingTime("layer", Case(), Tray(), took, Case().order == Order::TrayBefore ? "the add" : "the event");
 }
 
 TEST_P(EveryTrayTest, PressesAndReleasesComeBackAsTheCallbackMessage)

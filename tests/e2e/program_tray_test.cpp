@@ -1,26 +1,20 @@
 // Pelltrix's tray icon with tint2's and trayer's trays, whatever the order and timing: the tray
-// started before Pelltrix, three seconds after it, killed and started again while it runs, and
-// the last two again while a competing load keeps every processor busy. Each case ends with a
-// load picture in the tray, keeps a screenshot, and notes how long the icon took to show
-// (tray_docking.txt in the artefacts).
+// started before Pelltrix, three seconds after it, killed and started again while it runs, the
+// tray dropping the icon, and the tray's late start and restart again while a competing load
+// keeps every processor busy. Each case ends with a load picture in the tray, keeps a
+// screenshot, and notes how long the icon took to show (tray_docking.txt in the artefacts).
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <cstdio>
-#include <fstream>
 
 #include "program_test_support.h"
+#include "tray_scenarios.h"
 
 namespace e2e {
 namespace {
 
 // Generous: a loaded machine may take long; how long it really takes is noted, not asserted.
 constexpr auto kShowLimit = 60s;
-
-const char* TrayName(XSession::Tray tray)
-{
-    return tray == XSession::Tray::Tint2 ? "tint2" : "trayer";
-}
 
 // Whether the icon's place shows one of the program's load pictures (a dark-green square with
 // a grid of black dots, filled with bright green from the bottom), scaled to the tray's size:
@@ -50,25 +44,16 @@ bool ShowsALoadPicture(const Screenshot& shot, const Geometry& place)
     return true;
 }
 
-enum class Order { TrayBefore, TrayThreeSecondsAfter, TrayKilledAndRestarted };
-struct Scenario {
-    const char* name;
-    Order order;
-    bool underLoad;
-};
-void PrintTo(const Scenario& scenario, std::ostream* out)
-{
-    *out << scenario.name;
-}
 const Scenario kScenarios[] = {
     {"tray_before", Order::TrayBefore, false},
     {"tray_three_seconds_after", Order::TrayThreeSecondsAfter, false},
     {"tray_killed_and_restarted", Order::TrayKilledAndRestarted, false},
+    {"tray_drops_the_icon", Order::TrayDropsTheIcon, false},
     {"loaded_tray_three_seconds_after", Order::TrayThreeSecondsAfter, true},
     {"loaded_tray_killed_and_restarted", Order::TrayKilledAndRestarted, true},
 };
 
-class ProgramTrayTest : public ::testing::TestWithParam<std::tuple<XSession::Tray, Scenario>> {
+class ProgramTrayTest : public ::testing::TestWithParam<TrayScenario> {
 protected:
     void SetUp() override
     {
@@ -95,12 +80,10 @@ protected:
     Child program;
 };
 
-INSTANTIATE_TEST_SUITE_P(
-    Scenarios, ProgramTrayTest,
-    ::testing::Combine(::testing::Values(XSession::Tray::Tint2, XSession::Tray::Trayer), ::testing::ValuesIn(kScenarios)),
-    [](const ::testing::TestParamInfo<std::tuple<XSession::Tray, Scenario>>& info) {
-        return std::string(std::get<1>(info.param).name) + "_" + TrayName(std::get<0>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Scenarios, ProgramTrayTest,
+                         ::testing::Combine(::testing::Values(XSession::Tray::Tint2, XSession::Tray::Trayer),
+                                            ::testing::ValuesIn(kScenarios)),
+                         TrayScenarioName);
 
 TEST_P(ProgramTrayTest, EndsWithTheLoadPictureInTheTray)
 {
@@ -131,6 +114,16 @@ TEST_P(ProgramTrayTest, EndsWithTheLoadPictureInTheTray)
         since = std::chrono::steady_clock::now();
         ASSERT_TRUE(session.StartTray(Tray()));
         break;
+    case Order::TrayDropsTheIcon: {
+        ASSERT_TRUE(WaitForLoadPicture().has_value()) << "no icon before the tray dropped it";
+        // What a tray does when it lets an icon go: unmap it and hand it back to the root.
+        Window icon = DockedIconOf(X(), program.Pid());
+        XUnmapWindow(X(), icon);
+        XReparentWindow(X(), icon, DefaultRootWindow(X()), 0, 0);
+        XSync(X(), False);
+        since = std::chrono::steady_clock::now();
+        break;
+    }
     }
     std::optional<Geometry> place = WaitForLoadPicture();
     auto took = std::chrono::steady_clock::now() - since;
@@ -139,11 +132,8 @@ TEST_P(ProgramTrayTest, EndsWithTheLoadPictureInTheTray)
     EXPECT_GE(place->y, 450);  // in the panel along the bottom
     EXPECT_TRUE(program.Running()) << "the program ended";
 
-    long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
-    std::ofstream(ArtifactDirectory() + "/tray_docking.txt", std::ios::app)
-        << "program " << Case().name << " " << TrayName(Tray()) << " " << ms << " ms\n";
-    std::printf("the load picture showed %lld ms after the %s\n", ms,
-                Case().order == Order::TrayBefore ? "program's start" : "tray's start");
+    NoteDockingTime("program", Case(), Tray(), took,
+                    Case().order == Order::TrayBefore ? "the program's start" : "the event");
 }
 
 }  // namespace
