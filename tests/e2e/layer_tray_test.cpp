@@ -209,6 +209,8 @@ TEST_P(DockingTest, EndsWithTheCurrentPictureInTheTray)
 
     NOTIFYICONDATAW data = Record(owner, TwoColourIcon(kRedOverBlue.top, kRedOverBlue.bottom));
     auto since = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point trayAsked;
+    std::chrono::steady_clock::duration trayStart{};
     ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &data));  // with or without a tray
     Picture current = kRedOverBlue;
     switch (Case().order) {
@@ -217,8 +219,10 @@ TEST_P(DockingTest, EndsWithTheCurrentPictureInTheTray)
     case Order::TrayThreeSecondsAfter:
         PumpUntil([] { return false; }, 3s);
         EXPECT_EQ(DockedIconOf(TestConnection(), getpid()), 0u);
-        since = std::chrono::steady_clock::now();
+        trayAsked = std::chrono::steady_clock::now();
         ASSERT_TRUE(StartTray());
+        since = std::chrono::steady_clock::now();
+        trayStart = since - trayAsked;
         break;
     case Order::TrayKilledAndRestarted:
         ASSERT_TRUE(WaitForPicture(kRedOverBlue).has_value());
@@ -228,8 +232,10 @@ TEST_P(DockingTest, EndsWithTheCurrentPictureInTheTray)
         ASSERT_TRUE(Shell_NotifyIconW(NIM_MODIFY, &data));
         current = kYellowOverMagenta;
         PumpUntil([] { return DockedIconOf(TestConnection(), getpid()) == 0; });
-        since = std::chrono::steady_clock::now();
+        trayAsked = std::chrono::steady_clock::now();
         ASSERT_TRUE(StartTray());
+        since = std::chrono::steady_clock::now();
+        trayStart = since - trayAsked;
         break;
     case Order::TrayDropsTheIcon: {
         std::optional<ShownIcon> first = WaitForPicture(kRedOverBlue);
@@ -248,7 +254,10 @@ TEST_P(DockingTest, EndsWithTheCurrentPictureInTheTray)
     shot.SavePng(ArtifactDirectory() + "/layer_tray_" + Case().name + "_" + TrayName(Tray()) + ".png");
     ASSERT_TRUE(shown.has_value()) << "the current picture never showed in the tray";
     EXPECT_GE(shown->place.y, 450);  // in the panel along the bottom
-    NoteDockingTime("layer", Case(), Tray(), took, Case().order == Order::TrayBefore ? "the add" : "the event");
+    const char* from = Case().order == Order::TrayBefore         ? "the add"
+                       : Case().order == Order::TrayDropsTheIcon ? "the drop"
+                                                                 : "the tray took its selection";
+    NoteDockingTime("layer", Case(), Tray(), took, from, trayStart);
 }
 
 TEST_P(EveryTrayTest, PressesAndReleasesComeBackAsTheCallbackMessage)

@@ -95,6 +95,8 @@ TEST_P(ProgramTrayTest, EndsWithTheLoadPictureInTheTray)
     }
     const std::string name = std::string("program_tray_") + Case().name + "_" + TrayName(Tray());
     auto since = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point trayAsked;
+    std::chrono::steady_clock::duration trayStart{};
     program = StartPelltrix(session, {}, name);
     ASSERT_TRUE(program.Started());
     ASSERT_NE(WaitForMainWindow(X(), program.Pid(), true), 0u) << "no main window";
@@ -105,14 +107,18 @@ TEST_P(ProgramTrayTest, EndsWithTheLoadPictureInTheTray)
     case Order::TrayThreeSecondsAfter:
         WaitUntil([] { return false; }, 3s);
         EXPECT_EQ(DockedIconOf(X(), program.Pid()), 0u);
-        since = std::chrono::steady_clock::now();
+        trayAsked = std::chrono::steady_clock::now();
         ASSERT_TRUE(session.StartTray(Tray()));
+        since = std::chrono::steady_clock::now();
+        trayStart = since - trayAsked;
         break;
     case Order::TrayKilledAndRestarted:
         ASSERT_TRUE(WaitForLoadPicture().has_value()) << "no icon before the tray was killed";
         session.StopTray(true);
-        since = std::chrono::steady_clock::now();
+        trayAsked = std::chrono::steady_clock::now();
         ASSERT_TRUE(session.StartTray(Tray()));
+        since = std::chrono::steady_clock::now();
+        trayStart = since - trayAsked;
         break;
     case Order::TrayDropsTheIcon: {
         ASSERT_TRUE(WaitForLoadPicture().has_value()) << "no icon before the tray dropped it";
@@ -132,8 +138,10 @@ TEST_P(ProgramTrayTest, EndsWithTheLoadPictureInTheTray)
     EXPECT_GE(place->y, 450);  // in the panel along the bottom
     EXPECT_TRUE(program.Running()) << "the program ended";
 
-    NoteDockingTime("program", Case(), Tray(), took,
-                    Case().order == Order::TrayBefore ? "the program's start" : "the event");
+    const char* from = Case().order == Order::TrayBefore         ? "the program's start"
+                       : Case().order == Order::TrayDropsTheIcon ? "the drop"
+                                                                 : "the tray took its selection";
+    NoteDockingTime("program", Case(), Tray(), took, from, trayStart);
 }
 
 }  // namespace

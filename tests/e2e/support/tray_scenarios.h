@@ -42,14 +42,20 @@ inline std::string TrayScenarioName(const ::testing::TestParamInfo<TrayScenario>
     return std::string(std::get<1>(info.param).name) + "_" + TrayName(std::get<0>(info.param));
 }
 
-// Notes how long a scenario took to show its picture, counted from `since`.
+// Notes how long a scenario took to show its picture, counted from `since` (the add, the
+// tray owning its selection, or the drop), and how long the tray itself took to start.
 inline void NoteDockingTime(const char* level, const Scenario& scenario, XSession::Tray tray,
-                            std::chrono::steady_clock::duration took, const char* since)
+                            std::chrono::steady_clock::duration took, const char* since,
+                            std::chrono::steady_clock::duration trayStart = {})
 {
-    long long ms = std::chrono::duration_cast<std::chrono::milliseconds>(took).count();
+    auto ms = [](std::chrono::steady_clock::duration duration) {
+        return static_cast<long long>(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count());
+    };
     std::ofstream(ArtifactDirectory() + "/tray_docking.txt", std::ios::app)
-        << level << " " << scenario.name << " " << TrayName(tray) << " " << ms << " ms\n";
-    std::printf("the picture showed %lld ms after %s\n", ms, since);
+        << level << " " << scenario.name << " " << TrayName(tray) << " " << ms(took) << " ms (the tray's own start "
+        << ms(trayStart) << " ms)\n";
+    std::printf("the picture showed %lld ms after %s; the tray took %lld ms to start\n", ms(took), since,
+                ms(trayStart));
 }
 
 }  // namespace e2e
