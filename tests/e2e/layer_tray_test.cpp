@@ -192,10 +192,7 @@ protected:
     bool StartTray() { return LayerSession().StartTray(Tray()); }
 };
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, DockingTest,
-                         ::testing::Combine(::testing::Values(XSession::Tray::Tint2, XSession::Tray::Trayer),
-                                            ::testing::ValuesIn(kScenarios)),
-                         TrayScenarioName);
+INSTANTIATE_TEST_SUITE_P(Scenarios, DockingTest, EveryTrayWith(kScenarios), TrayScenarioName);
 
 TEST_P(DockingTest, EndsWithTheCurrentPictureInTheTray)
 {

@@ -80,10 +80,7 @@ protected:
     Child program;
 };
 
-INSTANTIATE_TEST_SUITE_P(Scenarios, ProgramTrayTest,
-                         ::testing::Combine(::testing::Values(XSession::Tray::Tint2, XSession::Tray::Trayer),
-                                            ::testing::ValuesIn(kScenarios)),
-                         TrayScenarioName);
+INSTANTIATE_TEST_SUITE_P(Scenarios, ProgramTrayTest, EveryTrayWith(kScenarios), TrayScenarioName);
 
 TEST_P(ProgramTrayTest, EndsWithTheLoadPictureInTheTray)
 {

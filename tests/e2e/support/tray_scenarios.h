@@ -36,6 +36,14 @@ inline void PrintTo(const Scenario& scenario, std::ostream* out)
 
 using TrayScenario = std::tuple<XSession::Tray, Scenario>;
 
+// Each tray with each of `scenarios`, the parameters of a suite over TrayScenario.
+template <size_t N>
+auto EveryTrayWith(const Scenario (&scenarios)[N])
+{
+    return ::testing::Combine(::testing::Values(XSession::Tray::Tint2, XSession::Tray::Trayer),
+                              ::testing::ValuesIn(scenarios));
+}
+
 // "<scenario>_<tray>", the name of a case of a suite over TrayScenario.
 inline std::string TrayScenarioName(const ::testing::TestParamInfo<TrayScenario>& info)
 {
