@@ -2,6 +2,7 @@
 // that agrees with drawing, grey-level text in the text colour, and non-ASCII text.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -328,3 +329,30 @@ TEST(GdiText, ExtTextOutFillsAndClipsToItsRectangle)
 }
 
 }  // namespace
+
+TEST(GdiText, FontFilesAreReadNotMapped)
+{
+    // A face keeps what it read, not the file's pages: no font file stays mapped, neither the
+    // main face's nor a fallback face's, once text with both has been drawn.
+    Canvas canvas(80, 24, kWhite);
+    HFONT font = FontOf(u"MS Sans Serif", 9);
+    HGDIOBJ old = SelectObject(canvas.hdc, font);
+    TextOutW(canvas.hdc, 2, 2, u"Ab\u30BF", 3);
+    std::shared_ptr<gdi::Typeface> typeface = gdi::TypefaceOfFont(font);
+    ASSERT_FALSE(typeface->FilePath().empty());
+    EXPECT_NE(InkBounds(canvas, kWhite).right, 0);
+
+    std::string maps;
+    if (FILE* file = std::fopen("/proc/self/maps", "r")) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, file))
+            maps += line;
+        std::fclose(file);
+    }
+    ASSERT_FALSE(maps.empty());
+    EXPECT_EQ(maps.find(typeface->FilePath()), std::string::npos) << maps;
+    for (const char* extension : {".ttf", ".otf", ".ttc"})
+        EXPECT_EQ(maps.find(extension), std::string::npos) << maps;
+    SelectObject(canvas.hdc, old);
+    DeleteObject(font);
+}

@@ -7,9 +7,13 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
+#include <fcntl.h>
 #include <fontconfig/fontconfig.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <map>
 #include <mutex>
@@ -87,11 +91,63 @@ bool MatchFace(const std::string& family, bool bold, bool italic, char32_t chara
     return ok;
 }
 
+// Font files are read, not mapped: FreeType keeps the few tables it needs (character map,
+// metrics, glyph offsets) in its own memory and reads each glyph's outline when it first
+// draws it, so a face costs what it uses rather than the pages of the file it touched.
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
+{
+    if (count == 0)
+        return offset > stream->size ? 1 : 0;  // a seek: non-zero is an error
+    int fd = static_cast<int>(stream->descriptor.value);
+    unsigned long done = 0;
+    while (done < count) {
+        ssize_t got = pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<unsigned long>(got);
+    }
+    return done;
+}
+
+void CloseFontFile(FT_Stream stream)
+{
+    close(static_cast<int>(stream->descriptor.value));
+    delete stream;
+}
+
+// The stream FreeType reads a font file through; null when the file cannot be opened.
+FT_Stream OpenFontFile(const std::string& path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || info.st_size <= 0) {
+        close(fd);
+        return nullptr;
+    }
+    auto* stream = new FT_StreamRec{};
+    stream->size = static_cast<unsigned long>(info.st_size);
+    stream->descriptor.value = fd;
+    stream->read = ReadFontFile;
+    stream->close = CloseFontFile;
+    return stream;
+}
+
 FT_Face OpenFace(const std::string& path, int index, int emPixels)
 {
     FT_Library library = Library();
     FT_Face face = nullptr;
-    if (!library || FT_New_Face(library, path.c_str(), index, &face) != 0)
+    FT_Stream stream = library ? OpenFontFile(path) : nullptr;
+    if (!stream)
+        return nullptr;
+    FT_Open_Args arguments{};
+    arguments.flags = FT_OPEN_STREAM;
+    arguments.stream = stream;
+    // The face closes the stream when it is done, and so does a failed open.
+    if (FT_Open_Face(library, &arguments, index, &face) != 0)
         return nullptr;
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(emPixels, 1))) != 0) {
         FT_Done_Face(face);
