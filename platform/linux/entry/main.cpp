@@ -6,12 +6,14 @@
 #include "../../win32.h"
 #include "../common/text.h"
 #include "../display/display.h"
+#include "../gdi/typeface.h"
 #include "../resource/module.h"
 #include "../system/ui_thread.h"
 #include "../user/termination.h"
 
 int main(int argc, char** argv)
 {
+    gdi::PrepareTypefaces();  // while the display opens
     std::string why;
     if (!display::Open(&why)) {
         std::fprintf(stderr, "%s: %s\n", argc > 0 ? argv[0] : "program", why.c_str());

@@ -15,8 +15,11 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <condition_variable>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "../common/text.h"
 
@@ -42,6 +45,28 @@ FT_Library Library()
     return library;
 }
 
+// fontconfig's start (its configuration and font lists) run ahead on a thread of its own.
+struct Preparation {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool running = false;
+};
+
+Preparation& FontconfigPreparation()
+{
+    static auto* preparation = new Preparation;  // never destroyed: the thread may outlive main
+    return *preparation;
+}
+
+// Waits until a preparation started by PrepareTypefaces is over, so that fontconfig is not
+// started a second time beside it.
+void AwaitPreparation()
+{
+    Preparation& preparation = FontconfigPreparation();
+    std::unique_lock<std::mutex> lock(preparation.mutex);
+    preparation.finished.wait(lock, [&] { return !preparation.running; });
+}
+
 struct FaceMatch {
     std::string path;
     int index = 0;
@@ -53,6 +78,7 @@ struct FaceMatch {
 // not zero. Returns false when fontconfig has nothing that fits.
 bool MatchFace(const std::string& family, bool bold, bool italic, char32_t character, FaceMatch* match)
 {
+    AwaitPreparation();
     FcPattern* pattern = FcPatternCreate();
     if (!pattern)
         return false;
@@ -167,6 +193,33 @@ bool IsSystemFace(std::u16string_view face)
 }
 
 }  // namespace
+
+void PrepareTypefaces()
+{
+    Preparation& preparation = FontconfigPreparation();
+    {
+        std::lock_guard<std::mutex> lock(preparation.mutex);
+        if (preparation.running)
+            return;
+        preparation.running = true;
+    }
+    auto finish = [] {
+        Preparation& preparation = FontconfigPreparation();
+        {
+            std::lock_guard<std::mutex> lock(preparation.mutex);
+            preparation.running = false;
+        }
+        preparation.finished.notify_all();
+    };
+    try {
+        std::thread([finish] {
+            FcInit();
+            finish();
+        }).detach();
+    } catch (const std::system_error&) {
+        finish();  // no thread: the first face starts fontconfig itself
+    }
+}
 
 std::string MappedFamily(std::u16string_view face)
 {
