@@ -2,12 +2,15 @@
 // that agrees with drawing, grey-level text in the text colour, and non-ASCII text.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <string>
 #include <vector>
 
 #include "../../platform/linux/common/text.h"
 #include "gdi/font.h"
+#include "gdi/fontconfig_library.h"
 #include "gdi/typeface.h"
 #include "gdi_test_support.h"
 
@@ -355,4 +358,38 @@ TEST(GdiText, FontFilesAreReadNotMapped)
         EXPECT_EQ(maps.find(extension), std::string::npos) << maps;
     SelectObject(canvas.hdc, old);
     DeleteObject(font);
+}
+
+TEST(GdiFonts, FontconfigIsUnloadedWhenUnusedAndLoadedAgainWhenAsked)
+{
+    gdi::SetFontconfigKeepMilliseconds(50);
+    auto mapsName = [](const char* part) {
+        std::string maps;
+        if (FILE* file = std::fopen("/proc/self/maps", "r")) {
+            char line[4096];
+            while (std::fgets(line, sizeof line, file))
+                maps += line;
+            std::fclose(file);
+        }
+        return maps.find(part) != std::string::npos;
+    };
+    auto waitUntilUnloaded = [] {
+        for (int i = 0; i < 1000 && gdi::FontconfigLoaded(); ++i)
+            usleep(10000);
+        return !gdi::FontconfigLoaded();
+    };
+    // Each size is a face not looked up before, so each asks fontconfig.
+    for (int points : {21, 23}) {
+        SCOPED_TRACE(points);
+        HFONT font = FontOf(u"MS Sans Serif", points);
+        ASSERT_NE(font, nullptr);
+        EXPECT_NE(gdi::TypefaceOfFont(font)->FilePath().find("DejaVuSans.ttf"), std::string::npos);
+        EXPECT_TRUE(gdi::FontconfigLoaded());
+        EXPECT_TRUE(waitUntilUnloaded());
+#if !defined(__SANITIZE_ADDRESS__)
+        EXPECT_FALSE(mapsName("libfontconfig")) << "the library is still mapped";
+#endif
+        DeleteObject(font);
+    }
+    gdi::SetFontconfigKeepMilliseconds(3000);
 }

@@ -1,5 +1,7 @@
 // The process entry of the Linux build: opens the display, builds the UTF-16 command line and
 // the instance handle, runs WinMain on this thread and exits with its result.
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 
@@ -13,6 +15,9 @@
 
 int main(int argc, char** argv)
 {
+    // One malloc arena: the threads beside the UI thread allocate next to nothing, and an
+    // arena of their own would keep its pages after they end.
+    mallopt(M_ARENA_MAX, 1);
     gdi::PrepareTypefaces();  // while the display opens
     std::string why;
     if (!display::Open(&why)) {

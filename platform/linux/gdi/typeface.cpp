@@ -8,20 +8,19 @@
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 #include <fcntl.h>
-#include <fontconfig/fontconfig.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <condition_variable>
 #include <map>
 #include <mutex>
 #include <system_error>
 #include <thread>
 
 #include "../common/text.h"
+#include "fontconfig_library.h"
 
 namespace gdi {
 
@@ -45,28 +44,6 @@ FT_Library Library()
     return library;
 }
 
-// fontconfig's start (its configuration and font lists) run ahead on a thread of its own.
-struct Preparation {
-    std::mutex mutex;
-    std::condition_variable finished;
-    bool running = false;
-};
-
-Preparation& FontconfigPreparation()
-{
-    static auto* preparation = new Preparation;  // never destroyed: the thread may outlive main
-    return *preparation;
-}
-
-// Waits until a preparation started by PrepareTypefaces is over, so that fontconfig is not
-// started a second time beside it.
-void AwaitPreparation()
-{
-    Preparation& preparation = FontconfigPreparation();
-    std::unique_lock<std::mutex> lock(preparation.mutex);
-    preparation.finished.wait(lock, [&] { return !preparation.running; });
-}
-
 struct FaceMatch {
     std::string path;
     int index = 0;
@@ -78,42 +55,45 @@ struct FaceMatch {
 // not zero. Returns false when fontconfig has nothing that fits.
 bool MatchFace(const std::string& family, bool bold, bool italic, char32_t character, FaceMatch* match)
 {
-    AwaitPreparation();
-    FcPattern* pattern = FcPatternCreate();
+    FontconfigUse fontconfig;
+    const FontconfigCalls* fc = fontconfig.Calls();
+    if (!fc)
+        return false;
+    FcPattern* pattern = fc->patternCreate();
     if (!pattern)
         return false;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    fc->patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    fc->patternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fc->patternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    fc->patternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcCharSet* wanted = nullptr;
     if (character) {
-        wanted = FcCharSetCreate();
-        FcCharSetAddChar(wanted, character);
-        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+        wanted = fc->charSetCreate();
+        fc->charSetAddChar(wanted, character);
+        fc->patternAddCharSet(pattern, FC_CHARSET, wanted);
     }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    fc->configSubstitute(nullptr, pattern, FcMatchPattern);
+    fc->defaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* found = fc->fontMatch(nullptr, pattern, &result);
     bool ok = false;
     if (found) {
         FcChar8* file = nullptr;
         FcCharSet* has = nullptr;
-        bool covers = !character ||
-                      (FcPatternGetCharSet(found, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, character));
-        if (covers && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+        bool covers = !character || (fc->patternGetCharSet(found, FC_CHARSET, 0, &has) == FcResultMatch &&
+                                     fc->charSetHasChar(has, character));
+        if (covers && fc->patternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
             match->path = reinterpret_cast<const char*>(file);
-            FcPatternGetInteger(found, FC_INDEX, 0, &match->index);
-            FcPatternGetInteger(found, FC_WEIGHT, 0, &match->weight);
-            FcPatternGetInteger(found, FC_SLANT, 0, &match->slant);
+            fc->patternGetInteger(found, FC_INDEX, 0, &match->index);
+            fc->patternGetInteger(found, FC_WEIGHT, 0, &match->weight);
+            fc->patternGetInteger(found, FC_SLANT, 0, &match->slant);
             ok = true;
         }
-        FcPatternDestroy(found);
+        fc->patternDestroy(found);
     }
     if (wanted)
-        FcCharSetDestroy(wanted);
-    FcPatternDestroy(pattern);
+        fc->charSetDestroy(wanted);
+    fc->patternDestroy(pattern);
     return ok;
 }
 
@@ -196,28 +176,10 @@ bool IsSystemFace(std::u16string_view face)
 
 void PrepareTypefaces()
 {
-    Preparation& preparation = FontconfigPreparation();
-    {
-        std::lock_guard<std::mutex> lock(preparation.mutex);
-        if (preparation.running)
-            return;
-        preparation.running = true;
-    }
-    auto finish = [] {
-        Preparation& preparation = FontconfigPreparation();
-        {
-            std::lock_guard<std::mutex> lock(preparation.mutex);
-            preparation.running = false;
-        }
-        preparation.finished.notify_all();
-    };
     try {
-        std::thread([finish] {
-            FcInit();
-            finish();
-        }).detach();
+        std::thread([] { FontconfigUse loadAndStart; }).detach();
     } catch (const std::system_error&) {
-        finish();  // no thread: the first face starts fontconfig itself
+        // No thread: the first face starts fontconfig itself.
     }
 }
 
