@@ -62,13 +62,15 @@ int IgnoreErrors(Display*, XErrorEvent*)
     return 0;  // windows come and go while they are watched
 }
 
-bool ReadWindowCardinal(Display* display, Window window, Atom property, unsigned long* value)
+// The first item of a window's property: its type (None when the window has no such
+// property) and, for 32-bit data, its value.
+bool ReadFirstItem(Display* display, Window window, Atom property, Atom* type, unsigned long* value)
 {
-    Atom type = None;
     int format = 0;
     unsigned long count = 0, remaining = 0;
     unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType, &type, &format, &count, &remaining,
+    *type = None;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType, type, &format, &count, &remaining,
                            &data) != Success)
         return false;
     bool ok = data && format == 32 && count == 1;
@@ -79,17 +81,17 @@ bool ReadWindowCardinal(Display* display, Window window, Atom property, unsigned
     return ok;
 }
 
+bool ReadWindowCardinal(Display* display, Window window, Atom property, unsigned long* value)
+{
+    Atom type = None;
+    return ReadFirstItem(display, window, property, &type, value);
+}
+
 bool HasProperty(Display* display, Window window, Atom property)
 {
     Atom type = None;
-    int format = 0;
-    unsigned long count = 0, remaining = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, AnyPropertyType, &type, &format, &count, &remaining,
-                           &data) != Success)
-        return false;
-    if (data)
-        XFree(data);
+    unsigned long value = 0;
+    ReadFirstItem(display, window, property, &type, &value);
     return type != None;
 }
 

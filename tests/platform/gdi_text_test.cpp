@@ -25,6 +25,19 @@ HFONT FontOf(const char16_t* face, int points, int weight = FW_NORMAL)
     return gdi::CreateDialogFont(face, points, weight, false);
 }
 
+// What this process has mapped (/proc/self/maps), one mapping a line.
+std::string OwnMappings()
+{
+    std::string maps;
+    if (FILE* file = std::fopen("/proc/self/maps", "r")) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, file))
+            maps += line;
+        std::fclose(file);
+    }
+    return maps;
+}
+
 // The bounding box of every pixel that differs from `background`; empty when none does.
 RECT InkBounds(const Canvas& canvas, COLORREF background)
 {
@@ -345,13 +358,7 @@ TEST(GdiText, FontFilesAreReadNotMapped)
     ASSERT_FALSE(typeface->FilePath().empty());
     EXPECT_NE(InkBounds(canvas, kWhite).right, 0);
 
-    std::string maps;
-    if (FILE* file = std::fopen("/proc/self/maps", "r")) {
-        char line[4096];
-        while (std::fgets(line, sizeof line, file))
-            maps += line;
-        std::fclose(file);
-    }
+    std::string maps = OwnMappings();
     ASSERT_FALSE(maps.empty());
     EXPECT_EQ(maps.find(typeface->FilePath()), std::string::npos) << maps;
     for (const char* extension : {".ttf", ".otf", ".ttc"})
@@ -362,32 +369,24 @@ TEST(GdiText, FontFilesAreReadNotMapped)
 
 TEST(GdiFonts, FontconfigIsUnloadedWhenUnusedAndLoadedAgainWhenAsked)
 {
-    gdi::SetFontconfigKeepMilliseconds(50);
-    auto mapsName = [](const char* part) {
-        std::string maps;
-        if (FILE* file = std::fopen("/proc/self/maps", "r")) {
-            char line[4096];
-            while (std::fgets(line, sizeof line, file))
-                maps += line;
-            std::fclose(file);
-        }
-        return maps.find(part) != std::string::npos;
-    };
     auto waitUntilUnloaded = [] {
-        for (int i = 0; i < 1000 && gdi::FontconfigLoaded(); ++i)
+        for (int i = 0; i < 2000 && gdi::FontconfigLoaded(); ++i)
             usleep(10000);
         return !gdi::FontconfigLoaded();
     };
-    // Each size is a face not looked up before, so each asks fontconfig.
+    // Each size is a face not looked up before, so each asks fontconfig: it stays loaded
+    // while it is kept, and goes once the keeping time is over.
     for (int points : {21, 23}) {
         SCOPED_TRACE(points);
+        gdi::SetFontconfigKeepMilliseconds(600000);
         HFONT font = FontOf(u"MS Sans Serif", points);
         ASSERT_NE(font, nullptr);
         EXPECT_NE(gdi::TypefaceOfFont(font)->FilePath().find("DejaVuSans.ttf"), std::string::npos);
         EXPECT_TRUE(gdi::FontconfigLoaded());
+        gdi::SetFontconfigKeepMilliseconds(0);
         EXPECT_TRUE(waitUntilUnloaded());
 #if !defined(__SANITIZE_ADDRESS__)
-        EXPECT_FALSE(mapsName("libfontconfig")) << "the library is still mapped";
+        EXPECT_EQ(OwnMappings().find("libfontconfig"), std::string::npos) << "the library is still mapped";
 #endif
         DeleteObject(font);
     }
