@@ -3,8 +3,9 @@
 //   desktop_probe start SETTLE_MS -- COMMAND [ARGUMENT...]
 //     Starts COMMAND and watches the X server. Prints one line:
 //       pid=P mapped_ms=M first_frame_ms=F cpu_to_frame_ms=C settled=yes|no samples=N
-//     mapped_ms: from the start to the X server mapping the program's window (the first
-//       top-level window that carries the program's _NET_WM_PID and is no tray icon).
+//     mapped_ms: from the start to the program's window becoming viewable (mapped, inside a
+//       mapped window manager frame): the first top-level window that carries the program's
+//       _NET_WM_PID and is no tray icon.
 //     first_frame_ms: from the start to the first moment the window's pixels on the server are
 //       the ones it shows once settled. The window is read back (GetImage) each time the
 //       server reports drawing in it (DAMAGE); the settled image is the one SETTLE_MS after
@@ -279,6 +280,7 @@ int Start(double settleMs, char** command)
     }
     setpgid(pid, pid);
 
+    std::vector<Window> watched;  // top-level windows made since the start
     Window target = None;
     double mappedAt = 0;
     Damage damage = 0;
@@ -315,9 +317,13 @@ int Start(double settleMs, char** command)
             if (event.type == CreateNotify && event.xcreatewindow.parent == root) {
                 Window window = event.xcreatewindow.window;
                 XSelectInput(display, window, StructureNotifyMask);
+                watched.push_back(window);
                 consider(window);  // it may have been mapped before it was watched
             } else if (event.type == MapNotify) {
-                consider(event.xmap.window);
+                // A window manager maps the program's window inside its frame, then the frame:
+                // the window is viewable only once the frame is, so any mapping is a cue.
+                for (Window window : watched)
+                    consider(window);
             } else if (event.type == damageEvent + XDamageNotify) {
                 auto* notify = reinterpret_cast<XDamageNotifyEvent*>(&event);
                 if (notify->drawable == target) {
