@@ -2,11 +2,15 @@
 // that agrees with drawing, grey-level text in the text colour, and non-ASCII text.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "../../platform/linux/common/text.h"
 #include "gdi/font.h"
+#include "gdi/fontconfig_library.h"
 #include "gdi/typeface.h"
 #include "gdi_test_support.h"
 
@@ -19,6 +23,19 @@ const COLORREF kWhite = RGB(255, 255, 255);
 HFONT FontOf(const char16_t* face, int points, int weight = FW_NORMAL)
 {
     return gdi::CreateDialogFont(face, points, weight, false);
+}
+
+// What this process has mapped (/proc/self/maps), one mapping a line.
+std::string OwnMappings()
+{
+    std::string maps;
+    if (FILE* file = std::fopen("/proc/self/maps", "r")) {
+        char line[4096];
+        while (std::fgets(line, sizeof line, file))
+            maps += line;
+        std::fclose(file);
+    }
+    return maps;
 }
 
 // The bounding box of every pixel that differs from `background`; empty when none does.
@@ -328,3 +345,50 @@ TEST(GdiText, ExtTextOutFillsAndClipsToItsRectangle)
 }
 
 }  // namespace
+
+TEST(GdiText, FontFilesAreReadNotMapped)
+{
+    // A face keeps what it read, not the file's pages: no font file stays mapped, neither the
+    // main face's nor a fallback face's, once text with both has been drawn.
+    Canvas canvas(80, 24, kWhite);
+    HFONT font = FontOf(u"MS Sans Serif", 9);
+    HGDIOBJ old = SelectObject(canvas.hdc, font);
+    TextOutW(canvas.hdc, 2, 2, u"Ab\u30BF", 3);
+    std::shared_ptr<gdi::Typeface> typeface = gdi::TypefaceOfFont(font);
+    ASSERT_FALSE(typeface->FilePath().empty());
+    EXPECT_NE(InkBounds(canvas, kWhite).right, 0);
+
+    std::string maps = OwnMappings();
+    ASSERT_FALSE(maps.empty());
+    EXPECT_EQ(maps.find(typeface->FilePath()), std::string::npos) << maps;
+    for (const char* extension : {".ttf", ".otf", ".ttc"})
+        EXPECT_EQ(maps.find(extension), std::string::npos) << maps;
+    SelectObject(canvas.hdc, old);
+    DeleteObject(font);
+}
+
+TEST(GdiFonts, FontconfigIsUnloadedWhenUnusedAndLoadedAgainWhenAsked)
+{
+    auto waitUntilUnloaded = [] {
+        for (int i = 0; i < 2000 && gdi::FontconfigLoaded(); ++i)
+            usleep(10000);
+        return !gdi::FontconfigLoaded();
+    };
+    // Each size is a face not looked up before, so each asks fontconfig: it stays loaded
+    // while it is kept, and goes once the keeping time is over.
+    for (int points : {21, 23}) {
+        SCOPED_TRACE(points);
+        gdi::SetFontconfigKeepMilliseconds(600000);
+        HFONT font = FontOf(u"MS Sans Serif", points);
+        ASSERT_NE(font, nullptr);
+        EXPECT_NE(gdi::TypefaceOfFont(font)->FilePath().find("DejaVuSans.ttf"), std::string::npos);
+        EXPECT_TRUE(gdi::FontconfigLoaded());
+        gdi::SetFontconfigKeepMilliseconds(0);
+        EXPECT_TRUE(waitUntilUnloaded());
+#if !defined(__SANITIZE_ADDRESS__)
+        EXPECT_EQ(OwnMappings().find("libfontconfig"), std::string::npos) << "the library is still mapped";
+#endif
+        DeleteObject(font);
+    }
+    gdi::SetFontconfigKeepMilliseconds(3000);
+}

@@ -2,6 +2,7 @@
 // dialog base units that dialogs are laid out with.
 #include "font.h"
 
+#include <mutex>
 #include <numeric>
 
 #include "../common/text.h"
@@ -14,14 +15,36 @@ namespace {
 
 const std::u16string_view kBaseUnitLetters = u"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
 
+// Guards the typeface a font object keeps once it is resolved.
+std::mutex& FontTypefaceMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 }  // namespace
+
+std::shared_ptr<Typeface> TypefaceOfObject(GraphicsObject& object)
+{
+    // Measuring asks for the face of the same font again and again (a list view, for each
+    // row): the object keeps the face it resolved to.
+    {
+        std::lock_guard<std::mutex> lock(FontTypefaceMutex());
+        if (object.typeface)
+            return object.typeface;
+    }
+    std::shared_ptr<Typeface> typeface = ResolveTypeface(object.font);
+    std::lock_guard<std::mutex> lock(FontTypefaceMutex());
+    object.typeface = typeface;
+    return typeface;
+}
 
 std::shared_ptr<Typeface> TypefaceOfFont(HFONT font)
 {
     std::shared_ptr<GraphicsObject> object = FindObject(font ? static_cast<HGDIOBJ>(font) : SystemFont());
     if (!object || object->kind != ObjectKind::Font)
         return nullptr;
-    return ResolveTypeface(object->font);
+    return TypefaceOfObject(*object);
 }
 
 HFONT CreateDialogFont(const std::u16string& face, int pointSize, int weight, bool italic)
@@ -75,6 +98,6 @@ HFONT WINAPI CreateFontIndirectW(const LOGFONTW* lplf)
     object->kind = ObjectKind::Font;
     object->font = *lplf;
     object->font.lfFaceName[LF_FACESIZE - 1] = 0;
-    ResolveTypeface(object->font);  // finds the face now, so drawing later finds it cached
+    object->typeface = ResolveTypeface(object->font);  // found now, so drawing finds it at once
     return static_cast<HFONT>(AddObject(std::move(object)));
 }

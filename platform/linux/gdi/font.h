@@ -10,6 +10,8 @@
 
 namespace gdi {
 
+struct GraphicsObject;
+
 // Creates a font for a dialog template's font: point size at 96 dots per inch.
 HFONT CreateDialogFont(const std::u16string& face, int pointSize, int weight, bool italic);
 
@@ -32,5 +34,7 @@ bool GetDialogBaseUnits(HFONT font, int* baseX, int* baseY);
 // handle that is no font.
 class Typeface;
 std::shared_ptr<Typeface> TypefaceOfFont(HFONT font);
+// The face of a font object, resolved on first use and kept by the object.
+std::shared_ptr<Typeface> TypefaceOfObject(GraphicsObject& object);
 
 }  // namespace gdi

@@ -9,6 +9,8 @@
 
 namespace gdi {
 
+class Typeface;
+
 enum class ObjectKind { Pen, Brush, Font };
 
 struct GraphicsObject {
@@ -19,6 +21,7 @@ struct GraphicsObject {
     int penStyle = PS_SOLID;
     int penWidth = 1;
     LOGFONTW font{};  // fonts: what was asked for; font.cpp resolves it to a face
+    std::shared_ptr<Typeface> typeface;  // fonts: that face, once resolved (font.cpp)
 
     // Device contexts that have this object selected; DeleteObject waits for them.
     int selections = 0;

@@ -6,6 +6,7 @@
 
 #include "../common/text.h"
 #include "device_state.h"
+#include "font.h"
 #include "typeface.h"
 
 namespace gdi {
@@ -14,7 +15,7 @@ namespace {
 
 std::shared_ptr<Typeface> TypefaceOf(const DeviceContextState& dc)
 {
-    return dc.font ? ResolveTypeface(dc.font->font) : nullptr;
+    return dc.font ? TypefaceOfObject(*dc.font) : nullptr;
 }
 
 // Mixes one glyph into the surface with its origin at (originX, baseline), within `limit`.

@@ -7,14 +7,20 @@
 #include FT_FREETYPE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
-#include <fontconfig/fontconfig.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <map>
 #include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "../common/text.h"
+#include "fontconfig_library.h"
 
 namespace gdi {
 
@@ -49,49 +55,105 @@ struct FaceMatch {
 // not zero. Returns false when fontconfig has nothing that fits.
 bool MatchFace(const std::string& family, bool bold, bool italic, char32_t character, FaceMatch* match)
 {
-    FcPattern* pattern = FcPatternCreate();
+    FontconfigUse fontconfig;
+    const FontconfigCalls* fc = fontconfig.Calls();
+    if (!fc)
+        return false;
+    FcPattern* pattern = fc->patternCreate();
     if (!pattern)
         return false;
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
-    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
-    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
-    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    fc->patternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    fc->patternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    fc->patternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    fc->patternAddBool(pattern, FC_SCALABLE, FcTrue);
     FcCharSet* wanted = nullptr;
     if (character) {
-        wanted = FcCharSetCreate();
-        FcCharSetAddChar(wanted, character);
-        FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+        wanted = fc->charSetCreate();
+        fc->charSetAddChar(wanted, character);
+        fc->patternAddCharSet(pattern, FC_CHARSET, wanted);
     }
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
+    fc->configSubstitute(nullptr, pattern, FcMatchPattern);
+    fc->defaultSubstitute(pattern);
     FcResult result = FcResultNoMatch;
-    FcPattern* found = FcFontMatch(nullptr, pattern, &result);
+    FcPattern* found = fc->fontMatch(nullptr, pattern, &result);
     bool ok = false;
     if (found) {
         FcChar8* file = nullptr;
         FcCharSet* has = nullptr;
-        bool covers = !character ||
-                      (FcPatternGetCharSet(found, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, character));
-        if (covers && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
+        bool covers = !character || (fc->patternGetCharSet(found, FC_CHARSET, 0, &has) == FcResultMatch &&
+                                     fc->charSetHasChar(has, character));
+        if (covers && fc->patternGetString(found, FC_FILE, 0, &file) == FcResultMatch) {
             match->path = reinterpret_cast<const char*>(file);
-            FcPatternGetInteger(found, FC_INDEX, 0, &match->index);
-            FcPatternGetInteger(found, FC_WEIGHT, 0, &match->weight);
-            FcPatternGetInteger(found, FC_SLANT, 0, &match->slant);
+            fc->patternGetInteger(found, FC_INDEX, 0, &match->index);
+            fc->patternGetInteger(found, FC_WEIGHT, 0, &match->weight);
+            fc->patternGetInteger(found, FC_SLANT, 0, &match->slant);
             ok = true;
         }
-        FcPatternDestroy(found);
+        fc->patternDestroy(found);
     }
     if (wanted)
-        FcCharSetDestroy(wanted);
-    FcPatternDestroy(pattern);
+        fc->charSetDestroy(wanted);
+    fc->patternDestroy(pattern);
     return ok;
+}
+
+// Font files are read, not mapped: FreeType keeps the few tables it needs (character map,
+// metrics, glyph offsets) in its own memory and reads each glyph's outline when it first
+// draws it, so a face costs what it uses rather than the pages of the file it touched.
+unsigned long ReadFontFile(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count)
+{
+    if (count == 0)
+        return offset > stream->size ? 1 : 0;  // a seek: non-zero is an error
+    int fd = static_cast<int>(stream->descriptor.value);
+    unsigned long done = 0;
+    while (done < count) {
+        ssize_t got = pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        done += static_cast<unsigned long>(got);
+    }
+    return done;
+}
+
+void CloseFontFile(FT_Stream stream)
+{
+    close(static_cast<int>(stream->descriptor.value));
+    delete stream;
+}
+
+// The stream FreeType reads a font file through; null when the file cannot be opened.
+FT_Stream OpenFontFile(const std::string& path)
+{
+    int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat info {};
+    if (fstat(fd, &info) != 0 || info.st_size <= 0) {
+        close(fd);
+        return nullptr;
+    }
+    auto* stream = new FT_StreamRec{};
+    stream->size = static_cast<unsigned long>(info.st_size);
+    stream->descriptor.value = fd;
+    stream->read = ReadFontFile;
+    stream->close = CloseFontFile;
+    return stream;
 }
 
 FT_Face OpenFace(const std::string& path, int index, int emPixels)
 {
     FT_Library library = Library();
     FT_Face face = nullptr;
-    if (!library || FT_New_Face(library, path.c_str(), index, &face) != 0)
+    FT_Stream stream = library ? OpenFontFile(path) : nullptr;
+    if (!stream)
+        return nullptr;
+    FT_Open_Args arguments{};
+    arguments.flags = FT_OPEN_STREAM;
+    arguments.stream = stream;
+    // The face closes the stream when it is done, and so does a failed open.
+    if (FT_Open_Face(library, &arguments, index, &face) != 0)
         return nullptr;
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(std::max(emPixels, 1))) != 0) {
         FT_Done_Face(face);
@@ -111,6 +173,15 @@ bool IsSystemFace(std::u16string_view face)
 }
 
 }  // namespace
+
+void PrepareTypefaces()
+{
+    try {
+        std::thread([] { FontconfigUse loadAndStart; }).detach();
+    } catch (const std::system_error&) {
+        // No thread: the first face starts fontconfig itself.
+    }
+}
 
 std::string MappedFamily(std::u16string_view face)
 {

@@ -80,6 +80,11 @@ private:
 // typeface draws nothing but still has sensible metrics.
 std::shared_ptr<Typeface> ResolveTypeface(const LOGFONTW& font);
 
+// Starts fontconfig (its configuration and the lists of installed faces: the costliest step
+// of a program's start) on a thread of its own, so that it runs while the program does other
+// work; the first face looked up waits for it. Calling it is optional.
+void PrepareTypefaces();
+
 // The installed family that a face name of a dialog template or LOGFONT maps to.
 std::string MappedFamily(std::u16string_view face);
 

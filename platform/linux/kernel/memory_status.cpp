@@ -2,10 +2,11 @@
 // simulated system's scripted figures.
 #include "memory_status.h"
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
-#include <fstream>
-#include <sstream>
+#include <cstdlib>
 #include <string>
 
 #include "../include/w32/kernel.h"
@@ -37,19 +38,34 @@ bool ReadKilobytes(std::string_view line, std::string_view name, uint64_t* value
     return true;
 }
 
+// A small /proc file whole (at most 64 KB); empty when it cannot be read. Plain reads: this
+// runs on every tick, and a stream would cost more than the read itself.
+std::string ReadSmallFile(const char* path)
+{
+    std::string text;
+    int fd = open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return text;
+    char buffer[4096];
+    for (;;) {
+        ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got <= 0 || text.size() + static_cast<size_t>(got) > 65536)
+            break;
+        text.append(buffer, static_cast<size_t>(got));
+    }
+    close(fd);
+    return text;
+}
+
 // Bytes the process may still map: its address-space limit (or the whole user space) less
-// what it has mapped (VmSize of /proc/self/status).
+// what it has mapped (the first figure of /proc/self/statm, VmSize in pages).
 void ReadVirtualFigures(uint64_t* total, uint64_t* available)
 {
     rlimit limit{};
     *total = (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) ? limit.rlim_cur
                                                                                      : kUserAddressSpace;
-    uint64_t mappedKb = 0;
-    std::ifstream status("/proc/self/status");
-    for (std::string line; std::getline(status, line);)
-        if (ReadKilobytes(line, "VmSize", &mappedKb))
-            break;
-    const uint64_t mapped = mappedKb * 1024;
+    std::string statm = ReadSmallFile("/proc/self/statm");
+    const uint64_t mapped = std::strtoull(statm.c_str(), nullptr, 10) * static_cast<uint64_t>(sysconf(_SC_PAGESIZE));
     *available = mapped < *total ? *total - mapped : 0;
 }
 
@@ -109,10 +125,7 @@ extern "C" void WINAPI GlobalMemoryStatus(LPMEMORYSTATUS lpBuffer)
         *lpBuffer = status;
         return;
     }
-    std::ifstream file("/proc/meminfo");
-    std::stringstream text;
-    text << file.rdbuf();
-    kernel::MeminfoFigures figures = kernel::ParseMeminfo(text.str());
+    kernel::MeminfoFigures figures = kernel::ParseMeminfo(kernel::ReadSmallFile("/proc/meminfo"));
     status.dwMemoryLoad = kernel::MemoryLoadPercent(figures.totalKb, figures.availableKb);
     status.dwTotalPhys = figures.totalKb * 1024;
     status.dwAvailPhys = figures.availableKb * 1024;
