@@ -103,12 +103,12 @@ struct Sent {
     DWORD_PTR result = 0;
 };
 
-Sent SendWithTimeout(HWND hwnd, WPARAM wParam, UINT flags, UINT timeoutMs)
+Sent SendWithTimeout(HWND hwnd, UINT message, WPARAM wParam, UINT flags, UINT timeoutMs)
 {
     Sent sent;
     sent.result = 12345;
     SetLastError(0);
-    sent.returned = SendMessageTimeoutW(hwnd, kDouble, wParam, 0, flags, timeoutMs, &sent.result);
+    sent.returned = SendMessageTimeoutW(hwnd, message, wParam, 0, flags, timeoutMs, &sent.result);
     sent.error = GetLastError();
     return sent;
 }
@@ -133,7 +133,7 @@ TEST_F(SendTimeoutTest, OnTheWindowsOwnThreadTheProcedureRunsDirectlyWhateverThe
 {
     HWND window = MakeDoublingWindow();
     ASSERT_NE(window, nullptr);
-    Sent sent = SendWithTimeout(window, 21, SMTO_ABORTIFHUNG, 0);
+    Sent sent = SendWithTimeout(window, kDouble, 21, SMTO_ABORTIFHUNG, 0);
     EXPECT_NE(sent.returned, 0);
     EXPECT_EQ(sent.result, 42u);
     DestroyWindow(window);
@@ -143,7 +143,7 @@ TEST_F(SendTimeoutTest, AThreadThatTakesItsMessagesAnswersWithinTheTimeout)
 {
     WindowThread other(false);
     for (UINT flags : {SMTO_NORMAL, SMTO_ABORTIFHUNG}) {
-        Sent sent = SendWithTimeout(other.Window(), 5, flags, kGenerousMs);
+        Sent sent = SendWithTimeout(other.Window(), kDouble, 5, flags, kGenerousMs);
         EXPECT_NE(sent.returned, 0) << flags;
         EXPECT_EQ(sent.result, 10u) << flags;
     }
@@ -152,7 +152,7 @@ TEST_F(SendTimeoutTest, AThreadThatTakesItsMessagesAnswersWithinTheTimeout)
 TEST_F(SendTimeoutTest, WhenTheTimeRunsOutTheCallFailsAndTheMessageNeverRunsLater)
 {
     WindowThread other(true);
-    Sent sent = SendWithTimeout(other.Window(), 21, SMTO_NORMAL, 50);
+    Sent sent = SendWithTimeout(other.Window(), kDouble, 21, SMTO_NORMAL, 50);
     EXPECT_EQ(sent.returned, 0);
     EXPECT_EQ(sent.error, static_cast<DWORD>(ERROR_TIMEOUT));
     EXPECT_EQ(sent.result, 0u);
@@ -176,7 +176,7 @@ TEST_F(SendTimeoutTest, AbortIfHungGivesUpAtOnceOnAThreadThatStoppedLookingAtIts
         if (!returned.wait_for(lock, std::chrono::seconds(20), [&] { return done; }))
             other.Release();
     });
-    Sent sent = SendWithTimeout(other.Window(), 21, SMTO_ABORTIFHUNG, 600000);
+    Sent sent = SendWithTimeout(other.Window(), kDouble, 21, SMTO_ABORTIFHUNG, 600000);
     {
         std::lock_guard<std::mutex> lock(mutex);
         done = true;
@@ -206,7 +206,7 @@ TEST_P(NotHungTest, AThreadWaitingForMessagesOrAReplyIsNotHung)
     std::this_thread::sleep_for(std::chrono::milliseconds(user::kHungAfterMs + 1000));
     EXPECT_FALSE(user::ThreadLooksHung(waiter.Id()));
     EXPECT_TRUE(user::ThreadLooksHung(stalled.Id()));
-    Sent sent = SendWithTimeout(waiter.Window(), 21, SMTO_ABORTIFHUNG, kGenerousMs);
+    Sent sent = SendWithTimeout(waiter.Window(), kDouble, 21, SMTO_ABORTIFHUNG, kGenerousMs);
     EXPECT_NE(sent.returned, 0);
     EXPECT_EQ(sent.result, 42u);
 }
@@ -221,7 +221,7 @@ TEST_F(SendTimeoutTest, AHandleOfNoWindowFails)
     HWND window = MakeDoublingWindow();
     DestroyWindow(window);
     for (HWND hwnd : {window, static_cast<HWND>(nullptr)}) {
-        Sent sent = SendWithTimeout(hwnd, 1, SMTO_ABORTIFHUNG, 100);
+        Sent sent = SendWithTimeout(hwnd, kDouble, 1, SMTO_ABORTIFHUNG, 100);
         EXPECT_EQ(sent.returned, 0);
         EXPECT_EQ(sent.error, static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
         EXPECT_EQ(sent.result, 0u);
@@ -256,15 +256,7 @@ protected:
         std::lock_guard<std::recursive_mutex> lock(sys::Simulated().mutex);
         sys::Simulated().FindWindowByKey(kKey)->answers = answers;
     }
-    Sent AskIcon(UINT flags, UINT timeoutMs)
-    {
-        Sent sent;
-        sent.result = 12345;
-        SetLastError(0);
-        sent.returned = SendMessageTimeoutW(hwnd, WM_GETICON, ICON_SMALL, 0, flags, timeoutMs, &sent.result);
-        sent.error = GetLastError();
-        return sent;
-    }
+    Sent AskIcon(UINT flags, UINT timeoutMs) { return SendWithTimeout(hwnd, WM_GETICON, ICON_SMALL, flags, timeoutMs); }
 
     HWND hwnd = nullptr;
 };
