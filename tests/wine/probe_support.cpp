@@ -197,12 +197,6 @@ BOOL SelectListRowRemote(REMOTE* pRemote, HWND hList, int iRow)
            SendWithin(hList, LVM_ENSUREVISIBLE, (WPARAM)iRow, FALSE, NULL);
 }
 
-BOOL IsListRowSelected(HWND hList, int iRow)
-{
-    LRESULT state = 0;
-    return SendWithin(hList, LVM_GETITEMSTATE, (WPARAM)iRow, LVIS_SELECTED, &state) && (state & LVIS_SELECTED);
-}
-
 BOOL ClickTab(REMOTE* pRemote, HWND hTab, int iTab)
 {
     RECT rc;

@@ -48,7 +48,6 @@ int FindListRowByParam(REMOTE* pRemote, HWND hList, LPARAM lParam);
 int FindListRowByText(REMOTE* pRemote, HWND hList, const WCHAR* pszText);
 // Makes the row the selected and focused one, as a click on it does.
 BOOL SelectListRowRemote(REMOTE* pRemote, HWND hList, int iRow);
-BOOL IsListRowSelected(HWND hList, int iRow);
 // Clicks the middle of a tab of a tab control in another process.
 BOOL ClickTab(REMOTE* pRemote, HWND hTab, int iTab);
 
