@@ -2,6 +2,7 @@
 // process has gone. Rows carry the process id as item data and are never rewritten.
 #include "pages/process/process_list.h"
 #include "pages/process/list_rows.h"
+#include "pages/process/process_ids.h"
 #include "pages/process/process_text.h"
 
 #define PROCESS_COLUMN_COUNT 3
@@ -18,18 +19,23 @@ static const PROCESSCOLUMN g_processColumns[PROCESS_COLUMN_COUNT] = {
     {TEXT("Threads"), LVCFMT_RIGHT, 32},
 };
 
-// The pixel width of ten zeros in the list's own device context, with no font selected into
-// it; 0 when it cannot be measured.
+// The pixel width of ten zeros in the font the list draws its rows with; 0 when it cannot be
+// measured. A fresh device context holds the system font, which on a desktop is wider than
+// the list's own: measured there, the columns overrun the list once its scroll bar shows.
 static int MeasureIdColumnWidth(HWND hList)
 {
     HDC hdc = GetDC(hList);
     if (hdc == NULL)
         return 0;
+    HFONT hFont = (HFONT)SendMessageW(hList, WM_GETFONT, 0, 0);
+    HGDIOBJ hOldFont = hFont != NULL ? SelectObject(hdc, hFont) : NULL;
     SIZE size;
     size.cx = 0;
     size.cy = 0;
     if (!GetTextExtentExPointW(hdc, TEXT("0000000000"), 10, 0, NULL, NULL, &size))
         size.cx = 0;
+    if (hOldFont != NULL)
+        SelectObject(hdc, hOldFont);
     ReleaseDC(hList, hdc);
     return size.cx;
 }
@@ -109,30 +115,36 @@ int AddProcessRow(HWND hList, const PROCESSENTRY32* pRecord)
     return 1;
 }
 
-// Slot 0 counts whatever it holds (a snapshot may start with id 0); the later slots end at
-// the first zero.
-static BOOL IsSeenProcess(LPARAM processId, const DWORD* seenPids)
-{
-    if (processId == (LPARAM)seenPids[0])
-        return TRUE;
-    for (int nSlot = 1; seenPids[nSlot] != 0; ++nSlot) {
-        if (processId == (LPARAM)seenPids[nSlot])
-            return TRUE;
-    }
-    return FALSE;
-}
-
-int PruneProcessRows(HWND hList, const DWORD* seenPids)
+int PruneProcessRows(HWND hList, const DWORD* seenPids, int nSeen)
 {
     int iRow = GetNextListRow(hList, -1);
     while (iRow != -1) {
-        if (!IsSeenProcess(GetListRowParam(hList, iRow), seenPids)) {
-            SendMessageW(hList, LVM_DELETEITEM, (WPARAM)iRow, 0);
-            iRow = -1; // start again from the top
+        if (IsProcessIdAmong(GetListRowParam(hList, iRow), seenPids, nSeen)) {
+            iRow = GetNextListRow(hList, iRow);
+            continue;
         }
-        iRow = GetNextListRow(hList, iRow);
+        // The rows behind a deleted row move up by one: the walk goes on with the row that now
+        // holds its place. The rows above were all seen, so starting again from the top would
+        // delete the same rows in the same order. A row that will not go is passed over.
+        if (SendMessageW(hList, LVM_DELETEITEM, (WPARAM)iRow, 0))
+            iRow = GetNextListRow(hList, iRow - 1);
+        else
+            iRow = GetNextListRow(hList, iRow);
     }
     return 1;
+}
+
+// The ids the rows carry now, sorted: FALSE when they find no room.
+static BOOL GetListedProcessIds(HWND hList, PROCESSIDS* pListed)
+{
+    int nRows = (int)SendMessageW(hList, LVM_GETITEMCOUNT, 0, 0);
+    for (int iRow = 0; iRow < nRows; ++iRow) {
+        LPARAM processId = GetListRowParam(hList, iRow);
+        if (processId >= 0 && (ULONG_PTR)processId <= 0xFFFFFFFF && !AddProcessId(pListed, (DWORD)processId))
+            return FALSE;
+    }
+    SortProcessIds(pListed);
+    return TRUE;
 }
 
 int RefreshProcessList(HWND hList)
@@ -151,22 +163,35 @@ int RefreshProcessList(HWND hList)
         return 0;
     }
 
-    DWORD seenPids[MAX_LISTED_PROCESSES + 1];
-    memset(seenPids, 0, sizeof(seenPids));
-    int nSeen = 0;
+    // Most processes have a row already: one look at the rows' ids spares each of them a
+    // search through every row. Without room for those ids, every process is searched for.
+    PROCESSIDS listed;
+    memset(&listed, 0, sizeof(listed));
+    BOOL bListedKnown = GetListedProcessIds(hList, &listed);
+    PROCESSIDS seen;
+    memset(&seen, 0, sizeof(seen));
+    BOOL bSeenWhole = TRUE;
     BOOL bMore = TRUE;
-    while (bMore && nSeen < MAX_LISTED_PROCESSES) {
+    while (bMore) {
         // The name is shown as a zero-terminated text, whatever the record held.
         record.szExeFile[sizeof(record.szExeFile) / sizeof(record.szExeFile[0]) - 1] = 0;
-        AddProcessRow(hList, &record);
-        seenPids[nSeen++] = record.th32ProcessID;
+        if (!bListedKnown || !IsProcessIdAmong((LPARAM)record.th32ProcessID, listed.pIds, listed.nCount))
+            AddProcessRow(hList, &record);
+        // Without room for every id the prune cannot tell which rows have gone; the rows are
+        // still added.
+        if (bSeenWhole && !AddProcessId(&seen, record.th32ProcessID))
+            bSeenWhole = FALSE;
         bMore = Process32Next(hSnapshot, &record);
     }
     // A snapshot that could not be read to its end says nothing of the processes it did not
     // deliver: their rows stay until a complete one.
-    BOOL bComplete = bMore || GetLastError() == ERROR_NO_MORE_FILES;
-    if (bComplete)
-        PruneProcessRows(hList, seenPids);
+    BOOL bComplete = GetLastError() == ERROR_NO_MORE_FILES && bSeenWhole;
+    if (bComplete) {
+        SortProcessIds(&seen);
+        PruneProcessRows(hList, seen.pIds, seen.nCount);
+    }
+    FreeProcessIds(&seen);
+    FreeProcessIds(&listed);
     CloseToolhelp32Snapshot(hSnapshot);
     if (GetSelectedItemParam(hList) == 0)
         SelectListRow(hList, 0);

@@ -50,12 +50,43 @@ SIZE_T GetProcessHeapBytes(DWORD dwProcessId)
     }
 }
 
+// The memory text in the smallest unit in which it fits on the line, measured in the line's
+// own font: the line is one text line high, and a longer text would wrap below its frame. The
+// largest unit serves when none fits, kilobytes when nothing can be measured.
+static void FormatFittingMemoryText(HWND hText, SIZE_T heapBytes, WCHAR* pszText)
+{
+    RECT rc;
+    SetRect(&rc, 0, 0, 0, 0);
+    GetClientRect(hText, &rc);
+    HDC hdc = GetDC(hText);
+    HFONT hFont = (HFONT)SendMessageW(hText, WM_GETFONT, 0, 0);
+    HGDIOBJ hOldFont = hdc != NULL && hFont != NULL ? SelectObject(hdc, hFont) : NULL;
+    for (int nUnit = MEMORY_UNIT_KB; nUnit < MEMORY_UNIT_COUNT; ++nUnit) {
+        FormatProcessMemoryText(pszText, heapBytes, nUnit);
+        if (hdc == NULL || nUnit == MEMORY_UNIT_COUNT - 1)
+            break;
+        // A figure past the format's %d is never shown in that unit.
+        if (HeapBytesInUnit(heapBytes, nUnit) > 0x7FFFFFFF)
+            continue;
+        SIZE size;
+        size.cx = 0;
+        size.cy = 0;
+        if (GetTextExtentPoint32W(hdc, pszText, (int)wcslen(pszText), &size) && size.cx <= rc.right)
+            break;
+    }
+    if (hOldFont != NULL)
+        SelectObject(hdc, hOldFont);
+    if (hdc != NULL)
+        ReleaseDC(hText, hdc);
+}
+
 void UpdateProcessMemoryText(HWND hDlg)
 {
     LPARAM processId = GetSelectedItemParam(GetDlgItem(hDlg, IDC_PROCESSLIST));
+    HWND hText = GetDlgItem(hDlg, IDC_PROCMEM);
     WCHAR szText[PROCESS_MEMORY_TEXT_LENGTH];
-    FormatProcessMemoryText(szText, GetProcessHeapBytes((DWORD)processId));
-    SetWindowTextW(GetDlgItem(hDlg, IDC_PROCMEM), szText);
+    FormatFittingMemoryText(hText, GetProcessHeapBytes((DWORD)processId), szText);
+    SetWindowTextW(hText, szText);
 }
 
 void TerminateSelectedProcess(HWND hList)
@@ -64,15 +95,16 @@ void TerminateSelectedProcess(HWND hList)
     DWORD dwProcessId = (DWORD)GetSelectedItemParam(hList);
     if (dwProcessId == 0)
         return;
+    // Opened before the box too: the handle holds this very process, so OK ends it or, if it
+    // has ended meanwhile and its id has gone to a new process, nothing at all. Desktop
+    // Windows refuses TerminateProcess without the terminate right.
+    HANDLE hProcess = OpenProcess(PROCESS_TERMINATE, FALSE, dwProcessId);
     int nAnswer = MessageBoxW(hList,
                               TEXT("Warning: After ending a process, data is lost or a system becomes unstable."),
                               TEXT("Pelltrix"), MB_OKCANCEL | MB_ICONEXCLAMATION | MB_DEFBUTTON2);
-    if (nAnswer != IDOK)
-        return;
-    // Desktop Windows refuses TerminateProcess without the terminate right.
-    HANDLE hProcess = OpenProcess(PROCESS_TERMINATE, FALSE, dwProcessId);
     if (hProcess == NULL)
         return;
-    TerminateProcess(hProcess, 0);
+    if (nAnswer == IDOK)
+        TerminateProcess(hProcess, 0);
     CloseHandle(hProcess);
 }

@@ -1,9 +1,15 @@
 // The Process page's texts, formatted from plain numbers.
 #include "pages/process/process_text.h"
 
-SIZE_T HeapBytesToKB(SIZE_T bytes)
+static const WCHAR* const g_memoryFormats[MEMORY_UNIT_COUNT] = {
+    TEXT("Memory used %dKB"),
+    TEXT("Memory used %dMB"),
+    TEXT("Memory used %dGB"),
+};
+
+SIZE_T HeapBytesInUnit(SIZE_T bytes, int nUnit)
 {
-    return bytes >> 10;
+    return bytes >> (10 * (nUnit + 1));
 }
 
 void FormatProcessId(WCHAR* pszText, DWORD dwProcessId)
@@ -16,7 +22,7 @@ void FormatThreadCount(WCHAR* pszText, DWORD cntThreads)
     wsprintfW(pszText, TEXT("%d"), (int)cntThreads);
 }
 
-void FormatProcessMemoryText(WCHAR* pszText, SIZE_T heapBytes)
+void FormatProcessMemoryText(WCHAR* pszText, SIZE_T heapBytes, int nUnit)
 {
-    wsprintfW(pszText, TEXT("Memory used %dKB"), (int)HeapBytesToKB(heapBytes));
+    wsprintfW(pszText, g_memoryFormats[nUnit], (int)HeapBytesInUnit(heapBytes, nUnit));
 }

@@ -1,9 +1,10 @@
 // The Process page in the running program: its columns and first fill, the reconcile of the
-// rows on each forwarded tick, the 255-process limit, refreshes only while the page is on view,
-// failing snapshots, and the memory line of the selected process.
+// rows on each forwarded tick, snapshots of hundreds of processes, refreshes only while the page
+// is on view, failing snapshots, and the memory line of the selected process.
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "process_test_support.h"
 
@@ -82,11 +83,13 @@ TEST_F(ProcessList, FirstFillListsTheSnapshotReversedWithRowZeroSelected)
         EXPECT_EQ(std::u16string(column.pszText), columns[index].header);
         EXPECT_EQ(column.fmt & LVCFMT_RIGHT, columns[index].format);
     }
-    // The id column is as wide as ten zeros on a fresh DC of the list, the thread column half.
+    // The id column is as wide as ten zeros in the list's own font, the thread column half.
     int tenZeros = run->OnUi([&] {
         HDC hdc = GetDC(list);
+        HGDIOBJ previous = SelectObject(hdc, (HGDIOBJ)SendMessageW(list, WM_GETFONT, 0, 0));
         SIZE size{};
         GetTextExtentExPointW(hdc, u"0000000000", 10, 0, nullptr, nullptr, &size);
+        SelectObject(hdc, previous);
         ReleaseDC(list, hdc);
         return (int)size.cx;
     });
@@ -185,61 +188,124 @@ TEST_F(ProcessList, RowsAreReconciledWithEachSnapshot)
     }
 }
 
-TEST_F(ProcessList, AtMost255ProcessesAreListedTheFirstOfTheSnapshot)
+// A snapshot of 600 processes is listed in full, in the reverse of its order, and stays so
+// through ticks; a process that comes last in the snapshot is listed on top, and the Task
+// page's double-click finds the row of any of them.
+TEST_F(ProcessList, SixHundredProcessesAreAllListed)
 {
+    auto nameOf = [](uint32_t pid) { return u"p" + Widen(std::to_string(pid)) + u".exe"; };
     std::vector<ScriptedProcess> processes;
-    for (uint32_t pid = 1000; pid < 1300; ++pid)
-        processes.push_back({pid, u"p.exe"});
+    for (uint32_t pid = 1000; pid < 1600; ++pid)
+        processes.push_back({pid, nameOf(pid), pid % 7 + 1});
     StartOnProcessPage(processes);
 
-    auto expectListed = [&](std::vector<uint32_t> snapshotOrder, uint32_t topPid) {
-        std::vector<uint32_t> pids = RowPids();
-        ASSERT_EQ(pids.size(), 255u);
-        EXPECT_EQ(pids[0], topPid);
-        std::vector<uint32_t> expected(snapshotOrder.begin(), snapshotOrder.begin() + 255);
-        std::sort(expected.begin(), expected.end());
-        std::sort(pids.begin(), pids.end());
-        EXPECT_EQ(pids, expected);
-    };
-    auto tableOrder = [] {
-        std::vector<uint32_t> pids;
-        Script([&](sys::SimulatedSystem& system) {
-            for (const sys::SimulatedProcess& process : system.processes)
-                pids.push_back(process.pid);
-        });
-        return pids;
-    };
-
-    // First fill: 1000 to 1254, the last of them on top and selected.
-    expectListed(tableOrder(), 1254);
-    EXPECT_EQ(RowPids().back(), 1000u);
-    EXPECT_TRUE(Rows()[0].selected);
-
-    struct Step {
-        const char* name;
-        std::function<void()> change;
-        uint32_t topPid;
-    };
-    const Step steps[] = {
-        {"a listed process ends: the 256th moves up and is added on top", [] { EndProcess(1000); }, 1255},
-        {"a process first in the snapshot pushes the 255th out", [] { AddProcess({5, u"first.exe"}, false); }, 5},
-        {"ticks without a change keep the same 255 rows", [] {}, 5},
-    };
-    for (const Step& step : steps) {
-        SCOPED_TRACE(step.name);
-        step.change();
-        Tick();
-        expectListed(tableOrder(), step.topPid);
-    }
-    // The selection of the first fill has stayed on its process through the changes.
-    std::vector<ProcessRow> rows = Rows();
-    int selected = 0;
-    for (const ProcessRow& row : rows)
-        if (row.selected) {
-            ++selected;
-            EXPECT_EQ(row.param, (LPARAM)1254);
+    auto expectListed = [&](uint32_t newest, uint32_t selected) {
+        std::vector<ProcessRow> rows = Rows();
+        ASSERT_EQ(rows.size(), (size_t)(newest - 1000 + 1));
+        for (size_t index = 0; index < rows.size(); ++index) {
+            uint32_t pid = newest - (uint32_t)index;
+            SCOPED_TRACE(testing::Message() << "row " << index);
+            ASSERT_EQ(rows[index].param, (LPARAM)pid);
+            EXPECT_EQ(rows[index].name, nameOf(pid));
+            EXPECT_EQ(rows[index].id, IdText(pid));
+            EXPECT_EQ(rows[index].threads, Widen(std::to_string(pid % 7 + 1)));
+            EXPECT_EQ(rows[index].selected, pid == selected);
         }
-    EXPECT_EQ(selected, 1);
+    };
+    {
+        SCOPED_TRACE("first fill");
+        expectListed(1599, 1599);
+    }
+    Tick();
+    {
+        SCOPED_TRACE("a tick without a change");
+        expectListed(1599, 1599);
+    }
+    AddProcess({1600, nameOf(1600), 1600 % 7 + 1});
+    Tick();
+    {
+        SCOPED_TRACE("a process last in a snapshot of 601");
+        expectListed(1600, 1599);
+    }
+
+    // A window of a process far down the list: the double-click selects its row.
+    Script([](sys::SimulatedSystem& system) {
+        sys::SimulatedWindow window;
+        window.key = 77;
+        window.title = u"Window of 1300";
+        window.className = u"OtherProgram";
+        window.processId = 1300;
+        system.windows.push_back(window);
+    });
+    ClickTab(PAGE_TASK);
+    Tick();
+    HWND taskList = Control(PAGE_TASK, IDC_TASKLIST);
+    RECT row = run->OnUi([&] {
+        RECT bounds{};
+        int count = (int)SendMessageW(taskList, LVM_GETITEMCOUNT, 0, 0);
+        for (int index = 0; index < count; ++index) {
+            WCHAR title[64] = {};
+            LVITEMW item{};
+            item.pszText = title;
+            item.cchTextMax = 64;
+            SendMessageW(taskList, LVM_GETITEMTEXTW, index, (LPARAM)&item);
+            if (std::u16string(title) == u"Window of 1300") {
+                bounds.left = LVIR_LABEL;
+                SendMessageW(taskList, LVM_GETITEMRECT, index, (LPARAM)&bounds);
+            }
+        }
+        return bounds;
+    });
+    ASSERT_GT(row.bottom, row.top) << "the window has no row on the Task page";
+    run->DoubleClick(taskList, (row.left + row.right) / 2, (row.top + row.bottom) / 2);
+    ASSERT_EQ(CurrentTab(), PAGE_PROCESS);
+    std::vector<LPARAM> selected;
+    for (const ProcessRow& processRow : Rows())
+        if (processRow.selected)
+            selected.push_back(processRow.param);
+    EXPECT_EQ(selected, std::vector<LPARAM>{1300});
+}
+
+// Where the ids of a long snapshot find no room, its rows are still added but none is pruned:
+// a row of an ended process stays until a refresh that has room for every id.
+TEST_F(ProcessList, IdsWithoutRoomPruneNothing)
+{
+    struct Case {
+        const char* name;
+        const char* call;
+        long long bytes;
+    };
+    const Case cases[] = {
+        {"no first block for the ids", "LocalAlloc", 256 * sizeof(DWORD)},
+        {"the block cannot grow", "LocalReAlloc", 512 * sizeof(DWORD)},
+        {"the block cannot grow a second time", "LocalReAlloc", 1024 * sizeof(DWORD)},
+    };
+    std::vector<ScriptedProcess> processes;
+    for (uint32_t pid = 1000; pid < 1600; ++pid)
+        processes.push_back({pid, u"p.exe"});
+    StartOnProcessPage(processes);
+    uint32_t ending = 1000;
+    uint32_t starting = 2000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndProcess(ending);
+        AddProcess({starting, u"new.exe"});
+        Script([&](sys::SimulatedSystem& system) { system.FailWith(c.call, c.bytes); });
+        Tick();
+        std::vector<uint32_t> pids = RowPids();
+        EXPECT_EQ(pids.size(), 601u);
+        EXPECT_EQ(pids.front(), starting) << "the new process is listed";
+        EXPECT_EQ(pids.back(), ending) << "the ended process's row stays";
+
+        ClearFailures();
+        Tick();
+        pids = RowPids();
+        EXPECT_EQ(pids.size(), 600u);
+        EXPECT_EQ(pids.front(), starting);
+        EXPECT_EQ(pids.back(), ending + 1) << "the next refresh prunes it";
+        ++ending;
+        ++starting;
+    }
 }
 
 // Ticks refresh the list only while the window is visible and the Process tab selected; a page
@@ -344,6 +410,69 @@ TEST_F(ProcessList, FailingSnapshotsLoseNoRows)
     }
 }
 
+// At 240 pixels, with more rows than the list shows, the three columns fit beside the scroll
+// bar, and the memory line holds its text on one line in a unit that fits.
+TEST_F(ProcessList, ColumnsAndMemoryLineFitAt240PixelsBesideTheScrollBar)
+{
+    using Block = sys::SimulatedHeapBlock;
+    struct Figure {
+        const char* name;
+        uint32_t pid;
+        SIZE_T bytes;
+        const char16_t* text;
+    };
+    const Figure figures[] = {
+        {"five digits in KB", 1101, SIZE_T(99999) << 10, u"Memory used 99999KB"},
+        {"six digits in KB do not fit: MB", 1102, SIZE_T(300000) << 10, u"Memory used 292MB"},
+#if SIZE_MAX > 0xFFFFFFFFu
+        {"seven digits in KB", 1103, SIZE_T(5) << 30, u"Memory used 5120MB"},
+        {"five digits in MB do not fit: GB", 1104, SIZE_T(300) << 30, u"Memory used 300GB"},
+#endif
+    };
+    std::vector<ScriptedProcess> processes;
+    for (uint32_t pid = 1000; pid < 1040; ++pid)
+        processes.push_back({pid, u"a-long-process-name.exe", pid % 50});
+    for (const Figure& figure : figures)
+        processes.push_back({figure.pid, u"big.exe", 1234, {{Block{figure.bytes, LF32_FIXED}}}});
+    StartOnProcessPage(processes);
+    EXPECT_EQ(WindowRect(main).right - WindowRect(main).left, 240);
+
+    HWND list = List();
+    EXPECT_TRUE(run->OnUi([&] { return (GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL) != 0; })) << "no scroll bar";
+    int columns = 0;
+    for (int column = 0; column < 3; ++column) {
+        int width = run->OnUi([&] { return (int)SendMessageW(list, LVM_GETCOLUMNWIDTH, column, 0); });
+        EXPECT_GT(width, 0) << "column " << column;
+        columns += width;
+    }
+    EXPECT_LE(columns, ClientRect(list).right) << "the columns run under the scroll bar";
+
+    HWND line = MemoryLine();
+    auto lineExtent = [&] {
+        return run->OnUi([&] {
+            WCHAR text[128] = {};
+            int length = GetWindowTextW(line, text, 128);
+            HDC hdc = GetDC(line);
+            HGDIOBJ previous = SelectObject(hdc, (HGDIOBJ)SendMessageW(line, WM_GETFONT, 0, 0));
+            SIZE size{};
+            GetTextExtentPoint32W(hdc, text, length, &size);
+            SelectObject(hdc, previous);
+            ReleaseDC(line, hdc);
+            return size;
+        });
+    };
+    for (const Figure& figure : figures) {
+        SCOPED_TRACE(figure.name);
+        ASSERT_TRUE(ClickRowOf(figure.pid));
+        Tick();
+        EXPECT_EQ(Text(line), figure.text);
+        SIZE extent = lineExtent();
+        EXPECT_LE(extent.cx, ClientRect(line).right) << "the text wraps";
+        EXPECT_LE(extent.cy, ClientRect(line).bottom) << "one line is taller than the frame";
+    }
+    run->SaveWindowPng(main, "process_page_240.png");
+}
+
 class ProcessMemory : public ProcessPageTest {};
 
 // For each process: the user selects its row, the memory line keeps the previous figure until
@@ -382,8 +511,8 @@ TEST_F(ProcessMemory, TheLineShowsTheSelectedProcessesHeapAtEachTick)
          true, u"Memory used 0KB"},
         {"the heaps cannot be read", 22, {{{3072, fixed}}}, nullptr, 0, false, u"Memory used 0KB"},
 #if SIZE_MAX > 0xFFFFFFFFu
-        {"more than 4 GiB of heap", 23, {{{SIZE_T(3) << 30, fixed}}, {{SIZE_T(2) << 30, moveable}}}, nullptr, 0,
-         true, u"Memory used 5242880KB"},
+        {"more than 4 GiB of heap, too long a figure for the line in KB", 23,
+         {{{SIZE_T(3) << 30, fixed}}, {{SIZE_T(2) << 30, moveable}}}, nullptr, 0, true, u"Memory used 5120MB"},
 #endif
         {"back to a process whose walk works", 11, {}, nullptr, 0, true, u"Memory used 8KB"},
     };

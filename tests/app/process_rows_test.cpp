@@ -154,6 +154,54 @@ TEST_F(RowHelpers, RowsBelowTheVisiblePartCount)
     EXPECT_EQ(run->OnUi([&] { return GetSelectedItemParam(list); }), 299);
 }
 
+// The prune deletes exactly the rows whose id is not seen, wherever they lie and however many
+// lie together; the rows that stay keep their order and their selection.
+TEST_F(RowHelpers, PruneDeletesTheUnseenRowsAndKeepsTheRest)
+{
+    struct Case {
+        const char* name;
+        bool singleSelection;
+        std::vector<LPARAM> params;
+        std::vector<int> selected;
+        std::vector<DWORD> seen; // ascending
+        std::vector<LPARAM> paramsAfter;
+        std::vector<LPARAM> selectedAfter;
+    };
+    const Case cases[] = {
+        {"every row seen", true, {50, 40, 30, 20, 10}, {2}, {10, 20, 30, 40, 50}, {50, 40, 30, 20, 10}, {30}},
+        {"the first row gone", true, {50, 40, 30}, {1}, {30, 40}, {40, 30}, {40}},
+        {"the last row gone", true, {50, 40, 30}, {0}, {40, 50}, {50, 40}, {50}},
+        {"a run of rows together gone", true, {70, 60, 50, 40, 30, 20, 10}, {5}, {10, 20, 60, 70}, {70, 60, 20, 10},
+         {20}},
+        {"every other row gone", true, {60, 50, 40, 30, 20, 10}, {4}, {20, 40, 60}, {60, 40, 20}, {20}},
+        {"the selected row gone: no row is selected", true, {50, 40, 30}, {1}, {30, 50}, {50, 30}, {}},
+        {"every row gone", true, {50, 40, 30}, {0}, {}, {}, {}},
+        {"seen ids without rows change nothing", true, {30}, {0}, {5, 30, 99}, {30}, {30}},
+        {"id 0 seen like any other", true, {0, 40, 30}, {0}, {0, 30}, {0, 30}, {0}},
+        {"item data past 32 bits is no id", true, {kWide, 30}, {}, {(DWORD)kLowHalfOfWide, 30}, {30}, {}},
+        {"several selected rows keep their selection", false, {50, 40, 30, 20, 10}, {0, 2, 4}, {10, 30, 40},
+         {40, 30, 10}, {30, 10}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        HWND list = MakeList(c.singleSelection, c.params, c.selected);
+        ASSERT_NE(list, nullptr);
+        EXPECT_EQ(run->OnUi([&] { return PruneProcessRows(list, c.seen.data(), (int)c.seen.size()); }), 1);
+        std::vector<LPARAM> params = run->OnUi([&] {
+            std::vector<LPARAM> read;
+            for (int row = GetNextListRow(list, -1); row != -1; row = GetNextListRow(list, row))
+                read.push_back(GetListRowParam(list, row));
+            return read;
+        });
+        EXPECT_EQ(params, c.paramsAfter);
+        std::vector<LPARAM> selectedParams;
+        for (int row : RowsInState(list, LVIS_SELECTED))
+            selectedParams.push_back(params[(size_t)row]);
+        EXPECT_EQ(selectedParams, c.selectedAfter);
+        run->OnUi([&] { DestroyWindow(list); });
+    }
+}
+
 // Windows that are no list view: the helpers return at once, reading 0 and selecting nothing.
 TEST_F(RowHelpers, WindowsThatAreNoListGiveZero)
 {
@@ -184,7 +232,7 @@ TEST_F(RowHelpers, ProcessListFunctionsWithoutAListRefuse)
     PROCESSENTRY32 record{};
     record.dwSize = sizeof(record);
     record.th32ProcessID = 1;
-    DWORD seenPids[MAX_LISTED_PROCESSES + 1] = {1};
+    DWORD seenPids[] = {1};
     struct Case {
         const char* name;
         std::function<int()> call;
@@ -194,7 +242,7 @@ TEST_F(RowHelpers, ProcessListFunctionsWithoutAListRefuse)
         {"SetupProcessList", [] { return SetupProcessList(nullptr); }, 0},
         {"RefreshProcessList", [] { return RefreshProcessList(nullptr); }, 0},
         {"AddProcessRow", [&] { return AddProcessRow(nullptr, &record); }, 0},
-        {"PruneProcessRows", [&] { return PruneProcessRows(nullptr, seenPids); }, 1},
+        {"PruneProcessRows", [&] { return PruneProcessRows(nullptr, seenPids, 1); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

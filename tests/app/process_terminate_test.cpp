@@ -129,29 +129,39 @@ TEST_F(Terminate, OkEndsTheProcessSelectedWhenTheButtonWasPressed)
     EXPECT_EQ(Text(MemoryLine()), u"Memory used 0KB");
 }
 
-// OK on a process that cannot be ended, or cannot be opened, or has ended meanwhile: nothing
-// is shown, and the row stays for as long as the process is in the snapshots.
-TEST_F(Terminate, FailedTerminationsShowNothing)
+// OK on a process that cannot be ended, or cannot be opened, or has ended meanwhile (its id
+// perhaps taken by a new process): nothing is shown, no process is ended, and the row stays for
+// as long as a process of its id is in the snapshots.
+TEST_F(Terminate, FailedTerminationsShowNothingAndEndNothing)
 {
     struct Case {
         const char* name;
         uint32_t pid;
+        std::function<void()> beforePress;
         std::function<void()> whileOpen;
         bool rowStays;
     };
     const Case cases[] = {
-        {"the system refuses to end it", 301,
+        {"the system refuses to end it", 301, [] {},
          [] { Script([](sys::SimulatedSystem& system) { system.FindProcess(301)->terminable = false; }); }, true},
         {"it cannot be opened", 302,
-         [] { Script([](sys::SimulatedSystem& system) { system.FailWith("OpenProcess", 302); }); }, true},
-        {"TerminateProcess fails", 303,
+         [] { Script([](sys::SimulatedSystem& system) { system.FailWith("OpenProcess", 302); }); }, [] {}, true},
+        {"TerminateProcess fails", 303, [] {},
          [] { Script([](sys::SimulatedSystem& system) { system.Fail("TerminateProcess"); }); }, true},
-        {"it ended while the warning was open", 304, [] { EndProcess(304); }, false},
+        {"it ended while the warning was open", 304, [] {}, [] { EndProcess(304); }, false},
+        {"it ended and a new process took its id", 306, [] {},
+         [] {
+             EndProcess(306);
+             AddProcess({306, u"newcomer.exe"});
+         },
+         true},
     };
-    StartOnProcessPage({{301, u"a.exe"}, {302, u"b.exe"}, {303, u"c.exe"}, {304, u"d.exe"}, {305, u"e.exe"}});
+    StartOnProcessPage(
+        {{301, u"a.exe"}, {302, u"b.exe"}, {303, u"c.exe"}, {304, u"d.exe"}, {305, u"e.exe"}, {306, u"f.exe"}});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(ClickRowOf(c.pid));
+        c.beforePress();
         HWND box = PressAndCheckWarning();
         ASSERT_NE(box, nullptr);
         c.whileOpen();
@@ -159,8 +169,10 @@ TEST_F(Terminate, FailedTerminationsShowNothing)
         ClearFailures();
         EXPECT_EQ(WarningBox(), nullptr) << "no message about the failure";
         EXPECT_TRUE(Enabled(main));
-        EXPECT_FALSE(Terminated(c.pid));
-        EXPECT_FALSE(Terminated(305));
+        Script([](sys::SimulatedSystem& system) {
+            for (const sys::SimulatedProcess& process : system.processes)
+                EXPECT_FALSE(process.terminated) << process.pid;
+        });
         Tick();
         bool listed = false;
         for (const ProcessRow& row : Rows())

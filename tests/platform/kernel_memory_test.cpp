@@ -1,6 +1,7 @@
 // Memory status from /proc/meminfo, including odd meminfo text, and local memory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -120,6 +121,56 @@ TEST(KernelMemory, LocalAllocZeroFillsAndFailsCleanly)
         EXPECT_EQ(LocalFree(block), nullptr);
     }
     EXPECT_EQ(LocalFree(nullptr), nullptr);
+}
+
+// LocalReAlloc keeps the block's bytes; it moves a block only with LMEM_MOVEABLE, and a block
+// it cannot give back stays valid and unchanged.
+TEST(KernelMemory, LocalReAllocKeepsTheBytesAndMovesOnlyWhenAllowed)
+{
+    struct Case {
+        const char* name;
+        bool nullBlock;
+        SIZE_T bytes;
+        UINT flags;
+        bool succeeds;
+        bool sameBlock;  // when it succeeds
+        DWORD error;     // when it fails
+    };
+    constexpr SIZE_T kFirst = 256;
+    const Case cases[] = {
+        {"grown where it may move", false, 64 * 1024, LMEM_MOVEABLE, true, false, 0},
+        {"shrunk where it may move", false, 16, LMEM_MOVEABLE, true, false, 0},
+        {"the same size in place", false, kFirst, LMEM_FIXED, true, true, 0},
+        {"shrunk in place", false, 16, LMEM_FIXED, true, true, 0},
+        {"grown in place", false, 64 * 1024, LMEM_FIXED, false, false, ERROR_NOT_ENOUGH_MEMORY},
+        {"larger than any host serves", false, SIZE_MAX / 2, LMEM_MOVEABLE, false, false, ERROR_NOT_ENOUGH_MEMORY},
+        {"zero-filled growth", false, 1024, LMEM_MOVEABLE | LMEM_ZEROINIT, false, false, ERROR_INVALID_PARAMETER},
+        {"no block", true, 1024, LMEM_MOVEABLE, false, false, ERROR_INVALID_PARAMETER},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* block = static_cast<unsigned char*>(LocalAlloc(LMEM_FIXED, kFirst));
+        ASSERT_NE(block, nullptr);
+        for (SIZE_T i = 0; i < kFirst; ++i)
+            block[i] = static_cast<unsigned char>(i);
+        SetLastError(0);
+        auto* result = static_cast<unsigned char*>(LocalReAlloc(c.nullBlock ? nullptr : block, c.bytes, c.flags));
+        unsigned char* kept = result ? result : block;
+        const SIZE_T checked = result ? std::min(kFirst, c.bytes) : kFirst;
+        for (SIZE_T i = 0; i < checked; ++i)
+            ASSERT_EQ(kept[i], static_cast<unsigned char>(i)) << "byte " << i;
+        if (c.succeeds) {
+            ASSERT_NE(result, nullptr);
+            if (c.sameBlock) {
+                EXPECT_EQ(result, block);
+            }
+            std::memset(result, 0x5A, c.bytes);  // the whole block is writable
+        } else {
+            EXPECT_EQ(result, nullptr);
+            EXPECT_EQ(GetLastError(), c.error);
+        }
+        LocalFree(kept);
+    }
 }
 
 // A zero-filled block really is zeroed even where the heap reuses dirty memory.

@@ -299,6 +299,41 @@ TEST_F(KernelSimulated, ProcessesComeFromTheSimulatedTable)
     EXPECT_EQ(OpenProcess(0, FALSE, static_cast<DWORD>(getpid())), nullptr) << "real processes are not in the table";
 }
 
+// A handle holds the process it was opened on: once that one has left the table and a new
+// process has its id, the handle reaches neither.
+TEST_F(KernelSimulated, AHandleNeverReachesANewProcessUnderTheSameId)
+{
+    auto setTable = [](uint32_t pid) {
+        std::lock_guard<std::recursive_mutex> lock(sys::Simulated().mutex);
+        sys::SimulatedProcess process;
+        process.pid = pid;
+        sys::Simulated().processes = {process};
+    };
+    setTable(600);
+    HANDLE first = OpenProcess(0, FALSE, 600);
+    ASSERT_NE(first, nullptr);
+    setTable(600);  // the first ended and a new process took its id
+    DWORD code = STILL_ACTIVE;
+    EXPECT_TRUE(GetExitCodeProcess(first, &code));
+    EXPECT_EQ(code, 0u) << "the opened process has ended";
+    EXPECT_EQ(WaitForSingleObject(first, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+    SetLastError(0);
+    EXPECT_FALSE(TerminateProcess(first, 0));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_ACCESS_DENIED));
+    {
+        std::lock_guard<std::recursive_mutex> lock(sys::Simulated().mutex);
+        EXPECT_FALSE(sys::Simulated().FindProcess(600)->terminated) << "the newcomer was ended";
+    }
+    CloseHandle(first);
+
+    // A handle opened on the newcomer reaches it.
+    HANDLE second = OpenProcess(0, FALSE, 600);
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(TerminateProcess(second, 3));
+    EXPECT_EQ(WaitForSingleObject(second, 0), static_cast<DWORD>(WAIT_OBJECT_0));
+    CloseHandle(second);
+}
+
 // A test may move the clock while it holds the simulated system's lock, which a wait on a
 // simulated process needs to check its condition: neither may wait for the other.
 TEST_F(KernelSimulated, ClockMovedUnderTheSystemLockStillEndsAProcessWait)

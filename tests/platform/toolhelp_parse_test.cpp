@@ -13,6 +13,7 @@
 #include "include/w32/toolhelp.h"
 #include "toolhelp/proc_parse.h"
 #include "toolhelp/proc_read.h"
+#include "toolhelp/snapshot_table.h"
 
 namespace {
 
@@ -225,17 +226,32 @@ struct NameCase {
     std::string expected;
 };
 
-TEST(ImageName, ComesFromTheExeLinkElseArgvZeroElseComm)
+TEST(ImageName, IsCommUnlessCutThenTheExeLinkOrArgvZeroThatCarriesCommOn)
 {
     using namespace std::string_literals;
     const NameCase cases[] = {
-        {"exe link", "/usr/bin/sleep", "/bin/other\0arg\0"s, "sl", "sleep"},
-        {"exe link with spaces and parentheses", "/tmp/d/a b) (c", std::nullopt, "a b) (c", "a b) (c"},
-        {"no exe link: argv[0]", std::nullopt, "/usr/sbin/sshd\0-D\0"s, "sshd", "sshd"},
-        {"exe link ending in a slash", "/", "/usr/bin/x\0"s, "x", "x"},
-        {"argv[0] without a path", std::nullopt, "python3\0script.py\0"s, "python3", "python3"},
-        {"empty cmdline: comm", std::nullopt, ""s, "kworker/0:1", "kworker/0:1"},
-        {"empty argv[0]: comm", std::nullopt, "\0\0\0"s, "blanked", "blanked"},
+        {"a comm of 14 bytes is the whole name", "/usr/bin/python3.11", "python3\0script.py\0"s, "python3-helper",
+         "python3-helper"},
+        {"a script goes by its own name, not its interpreter's", "/usr/bin/dash", "/bin/sh\0./backup.sh\0"s,
+         "backup.sh", "backup.sh"},
+        {"a cut comm: the exe link carries it on", "/usr/lib/systemd/systemd-journald", "/lib/x\0"s,
+         "systemd-journal", "systemd-journald"},
+        {"the exe link with spaces and parentheses", "/tmp/d/a b) (c d e (f) g", std::nullopt, "a b) (c d e (f)",
+         "a b) (c d e (f) g"},
+        {"the exe link names another program: argv[0]", "/usr/bin/python3.11", "/opt/tools/long-tool-name-here\0-v\0"s,
+         "long-tool-name-", "long-tool-name-here"},
+        {"no exe link: argv[0]", std::nullopt, "/usr/sbin/ModemManager-helper\0"s, "ModemManager-he",
+         "ModemManager-helper"},
+        {"argv[0] without a path", std::nullopt, "ModemManager-helper\0x\0"s, "ModemManager-he",
+         "ModemManager-helper"},
+        {"neither carries it on: comm", "/usr/lib/firefox/firefox", "/usr/lib/firefox/firefox\0-contentproc\0"s,
+         "Isolated Web Co", "Isolated Web Co"},
+        {"an exe link ending in a slash", "/", "/x/verylongcommandname\0"s, "verylongcommand", "verylongcommandname"},
+        {"a character cut in two by comm", "/opt/abcdefghijklmn\xC3\xA9t\xC3\xA9", std::nullopt,
+         "abcdefghijklmn\xC3", "abcdefghijklmn\xC3\xA9t\xC3\xA9"},
+        {"a kernel worker's long comm is whole", "/proc/x", ""s, "kworker/u16:3-events_unbound",
+         "kworker/u16:3-events_unbound"},
+        {"empty argv[0]: comm", std::nullopt, "\0\0\0"s, "blanked-process", "blanked-process"},
         {"nothing readable: comm", std::nullopt, std::nullopt, "a) (b", "a) (b"},
     };
     for (const NameCase& c : cases) {
@@ -312,15 +328,15 @@ TEST_F(FakeProcTree, EachProcessFallsBackPerFileAndOnlyProcessesWithoutFactsAreL
         uint32_t threads;
         std::u16string name;
     };
-    // 100: everything readable; the exe link wins.
+    // 100: everything readable, comm cut: the exe link carries it on.
     std::filesystem::path p = Process(100);
-    Write(p / "stat", StatLine(100, "prog name", 'S', 1, 4));
+    Write(p / "stat", StatLine(100, "prog name is lo", 'S', 1, 4));
     Write(p / "cmdline", "/bin/argv-name\0-x\0"s);
-    std::filesystem::create_symlink("/opt/x/prog name", p / "exe");
-    // 101: no exe link: argv[0].
+    std::filesystem::create_symlink("/opt/x/prog name is long", p / "exe");
+    // 101: comm cut and no exe link: argv[0].
     p = Process(101);
-    Write(p / "stat", StatLine(101, "foo", 'S', 100, 1));
-    Write(p / "cmdline", "/usr/bin/foo\0-x\0"s);
+    Write(p / "stat", StatLine(101, "foo-bar-baz-qux", 'S', 100, 1));
+    Write(p / "cmdline", "/usr/bin/foo-bar-baz-qux-quux\0-x\0"s);
     // 102: no exe link and an empty cmdline, as a kernel thread: comm.
     p = Process(102);
     Write(p / "stat", StatLine(102, "a) (b", 'I', 2, 1));
@@ -341,18 +357,29 @@ TEST_F(FakeProcTree, EachProcessFallsBackPerFileAndOnlyProcessesWithoutFactsAreL
     // 106: an empty directory, as a process that went while it was listed: left out. (A
     // process's cmdline is always there while it runs, so a missing one also means it went.)
     Process(106);
-    // 107: an exe link to a removed file.
+    // 107: a cut comm and an exe link to a removed file.
     p = Process(107);
-    Write(p / "stat", StatLine(107, "gone-file", 'S', 1, 1));
-    std::filesystem::create_symlink("/nonexistent/dir/gone-file (deleted)", p / "exe");
+    Write(p / "stat", StatLine(107, "gone-file-named", 'S', 1, 1));
+    std::filesystem::create_symlink("/nonexistent/dir/gone-file-named-x (deleted)", p / "exe");
     // 108: bytes that are not UTF-8 in the name.
     p = Process(108);
     Write(p / "stat", StatLine(108, "bad\xFF", 'S', 1, 1));
     Write(p / "cmdline", "");
-    // 109: a cmdline whose argv[0] is longer than the record holds.
+    // 109: a cut comm carried on by an argv[0] longer than the record holds.
     p = Process(109);
-    Write(p / "stat", StatLine(109, "long", 'S', 1, 1));
+    Write(p / "stat", StatLine(109, std::string(15, 'L'), 'S', 1, 1));
     Write(p / "cmdline", "/x/" + std::string(300, 'L') + "\0"s);
+    // 110: a whole comm; the exe link of another name is not what it goes by.
+    p = Process(110);
+    Write(p / "stat", StatLine(110, "python3", 'S', 1, 2));
+    std::filesystem::create_symlink("/usr/bin/python3.11", p / "exe");
+    // 111: a stat line longer than most, with fields beyond those the kernel writes today.
+    p = Process(111);
+    std::string longLine = StatLine(111, "wide", 'S', 1, 7);
+    longLine.pop_back();
+    for (int i = 0; i < 300; ++i)
+        longLine += " 18446744073709551615";
+    Write(p / "stat", longLine + "\n");
     // Entries that are not processes.
     std::filesystem::create_directories(root_ / "self");
     std::filesystem::create_directories(root_ / "12ab");
@@ -364,14 +391,16 @@ TEST_F(FakeProcTree, EachProcessFallsBackPerFileAndOnlyProcessesWithoutFactsAreL
 
     const Expected expected[] = {
         {99, 0, 1, u"late"},
-        {100, 1, 4, u"prog name"},
-        {101, 100, 1, u"foo"},
+        {100, 1, 4, u"prog name is long"},
+        {101, 100, 1, u"foo-bar-baz-qux-quux"},
         {102, 2, 1, u"a) (b"},
         {103, 5, 6, u"from\nstatus"},
         {104, 1, 2, u"dirstat"},
-        {107, 1, 1, u"gone-file"},
+        {107, 1, 1, u"gone-file-named-x"},
         {108, 1, 1, u"bad\uFFFD"},
         {109, 1, 1, std::u16string(259, u'L')},
+        {110, 1, 2, u"python3"},
+        {111, 1, 7, u"wide"},
     };
     DWORD error = 0;
     std::optional<std::vector<ProcessRecord>> table = ReadProcessTable(root_.string(), error);

@@ -224,9 +224,11 @@ TEST_F(ProcessSnapshotTest, AnotherUserSeesArgvZeroOrCommWhereTheExeLinkIsClosed
     if (getuid() != 0)
         GTEST_SKIP() << "needs root to start a child as another user";
     std::string path = CopyOfHelper("a b) (c\xC3\xA9\xFF d.bin");
-    Child named(path, {"/some/dir/argv zero (x)", "hold"});
+    Child named(path, {"/some/dir/a b) (c\xC3\xA9\xFF d.bin as argv zero", "hold"});
+    Child renamed(path, {"/some/dir/argv zero (x)", "hold"});
     Child blanked(path, {path, "hold", "blank-argv"});
     ASSERT_EQ(named.ReadLine(), "ready");
+    ASSERT_EQ(renamed.ReadLine(), "ready");
     ASSERT_EQ(blanked.ReadLine(), "ready");
     struct Case {
         const char* what;
@@ -234,11 +236,16 @@ TEST_F(ProcessSnapshotTest, AnotherUserSeesArgvZeroOrCommWhereTheExeLinkIsClosed
         std::string asRoot;
         std::string asNobody;
     };
+    // comm is the file name's first 15 bytes, so the name goes on in the exe link or argv[0].
+    const std::string comm = "a b) (c\xC3\xA9\xEF\xBF\xBD d.bi";
     const Case cases[] = {
-        // Root reads the exe link; nobody may not, and falls back to argv[0].
-        {"named", named.pid(), "a b) (c\xC3\xA9\xEF\xBF\xBD d.bin", "argv zero (x)"},
-        // With argv blanked, nobody falls back to comm: the first 15 bytes of the file name.
-        {"blanked", blanked.pid(), "a b) (c\xC3\xA9\xEF\xBF\xBD d.bin", "a b) (c\xC3\xA9\xEF\xBF\xBD d.bi"},
+        // Root reads the exe link; nobody may not, and falls back to argv[0], which carries
+        // comm on.
+        {"named", named.pid(), "a b) (c\xC3\xA9\xEF\xBF\xBD d.bin", "a b) (c\xC3\xA9\xEF\xBF\xBD d.bin as argv zero"},
+        // An argv[0] that names something else is passed over: comm.
+        {"renamed", renamed.pid(), "a b) (c\xC3\xA9\xEF\xBF\xBD d.bin", comm},
+        // With argv blanked, nobody falls back to comm.
+        {"blanked", blanked.pid(), "a b) (c\xC3\xA9\xEF\xBF\xBD d.bin", comm},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

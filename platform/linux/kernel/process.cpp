@@ -38,17 +38,19 @@ bool HasEnded(int pidfd, int timeoutMs)
     return ready > 0;
 }
 
-// The simulated table's entry for a pid, with the table's lock held by the caller.
-sys::SimulatedProcess* FindSimulated(DWORD pid)
+// The simulated table's entry for the process a handle was opened on, with the table's lock
+// held by the caller; null once that process has left the table, even if its id is in use again.
+sys::SimulatedProcess* FindSimulated(const Process& opened)
 {
-    return sys::Simulated().FindProcess(pid);
+    sys::SimulatedProcess* process = sys::Simulated().FindProcess(opened.pid);
+    return process && process->identity == opened.simulatedIdentity ? process : nullptr;
 }
 
-bool SimulatedHasEnded(DWORD pid)
+bool SimulatedHasEnded(const Process& opened)
 {
     sys::SimulatedSystem& system = sys::Simulated();
     std::lock_guard<std::recursive_mutex> lock(system.mutex);
-    sys::SimulatedProcess* process = FindSimulated(pid);
+    sys::SimulatedProcess* process = FindSimulated(opened);
     return !process || process->terminated;
 }
 
@@ -63,7 +65,7 @@ Process::~Process()
 DWORD WaitForProcess(Process& process, DWORD timeoutMs)
 {
     if (process.pidfd < 0)
-        return WaitUntil([&] { return SimulatedHasEnded(process.pid); }, timeoutMs) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+        return WaitUntil([&] { return SimulatedHasEnded(process); }, timeoutMs) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
     if (HasEnded(process.pidfd, 0))
         return WAIT_OBJECT_0;
     if (timeoutMs == 0)
@@ -97,10 +99,14 @@ extern "C" HANDLE WINAPI OpenProcess(DWORD dwDesiredAccess, BOOL bInheritHandle,
     auto process = std::make_shared<Process>();
     process->pid = dwProcessId;
     if (sys::IsSimulated()) {
-        if (SimulatedHasEnded(dwProcessId)) {
+        sys::SimulatedSystem& system = sys::Simulated();
+        std::lock_guard<std::recursive_mutex> lock(system.mutex);
+        sys::SimulatedProcess* simulated = system.FindProcess(dwProcessId);
+        if (!simulated || simulated->terminated) {
             SetLastError(ERROR_INVALID_PARAMETER);
             return nullptr;
         }
+        process->simulatedIdentity = simulated->identity;
     } else {
         process->pidfd = OpenPidfd(dwProcessId);
         if (process->pidfd < 0) {
@@ -123,7 +129,7 @@ extern "C" BOOL WINAPI TerminateProcess(HANDLE hProcess, UINT uExitCode)
     if (process->pidfd < 0) {
         sys::SimulatedSystem& system = sys::Simulated();
         std::lock_guard<std::recursive_mutex> lock(system.mutex);
-        sys::SimulatedProcess* simulated = FindSimulated(process->pid);
+        sys::SimulatedProcess* simulated = FindSimulated(*process);
         if (!simulated || simulated->terminated || !simulated->terminable) {
             SetLastError(ERROR_ACCESS_DENIED);
             return FALSE;
@@ -161,7 +167,7 @@ extern "C" BOOL WINAPI GetExitCodeProcess(HANDLE hProcess, LPDWORD lpExitCode)
     if (process->pidfd < 0) {
         sys::SimulatedSystem& system = sys::Simulated();
         std::lock_guard<std::recursive_mutex> lock(system.mutex);
-        sys::SimulatedProcess* simulated = FindSimulated(process->pid);
+        sys::SimulatedProcess* simulated = FindSimulated(*process);
         // A process gone from the table ended without a recorded code.
         *lpExitCode = !simulated ? 0 : simulated->terminated ? simulated->exitCode : STILL_ACTIVE;
         return TRUE;

@@ -15,7 +15,8 @@ struct Process : KernelObject {
     ~Process() override;
 
     DWORD pid = 0;
-    int pidfd = -1;  // live system only
+    int pidfd = -1;                   // live system only
+    uint64_t simulatedIdentity = 0;   // simulated system only: which process of that id
 
     std::mutex mutex;  // guards the fields below
     // Set when TerminateProcess through this handle ended the process.

@@ -37,6 +37,12 @@ SimulatedWindow* SimulatedSystem::FindWindowByKey(uint64_t key)
     return nullptr;
 }
 
+uint64_t NewSimulatedProcessIdentity()
+{
+    static std::atomic<uint64_t> next{1};
+    return next++;
+}
+
 SimulatedProcess* SimulatedSystem::FindProcess(uint32_t pid)
 {
     for (auto& process : processes)

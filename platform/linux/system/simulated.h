@@ -45,7 +45,13 @@ struct SimulatedHeapBlock {
     DWORD flags = 1;  // LF32_FIXED, LF32_FREE or LF32_MOVEABLE
 };
 
+// A number no other simulated process has had; see SimulatedProcess::identity.
+uint64_t NewSimulatedProcessIdentity();
+
 struct SimulatedProcess {
+    // Each process made is a new process, even under the id of one that has ended; a copy is
+    // the same process. A process handle holds this, so a reused id never reaches the newcomer.
+    uint64_t identity = NewSimulatedProcessIdentity();
     uint32_t pid = 0;
     std::u16string exeName;
     uint32_t threads = 1;

@@ -146,12 +146,11 @@ std::optional<StatFields> ParseStat(std::string_view text)
     // comm: between the first '(' and the last ')', since the name may hold either.
     fields.comm = std::string(text.substr(open + 1, close - open - 1));
     std::string_view rest = text.substr(close + 1);
-    std::vector<std::string_view> words;
-    while (words.size() <= kStatThreads) {
-        std::string_view word = NextWord(rest);
+    std::string_view words[kStatThreads + 1];
+    for (std::string_view& word : words) {
+        word = NextWord(rest);
         if (word.empty())
             return std::nullopt;  // the line ends before num_threads
-        words.push_back(word);
     }
     // state: one letter (R, S, D, Z, ...).
     if (words[kStatState].size() != 1)
@@ -239,12 +238,20 @@ std::string_view BaseName(std::string_view path)
     return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+bool CommMayBeCut(std::string_view comm)
+{
+    constexpr size_t kCommLength = 15;  // TASK_COMM_LEN less its terminating zero
+    return comm.size() == kCommLength;
+}
+
 std::string ChooseImageName(std::optional<std::string_view> exeLink, std::optional<std::string_view> cmdline,
                             std::string_view comm)
 {
-    if (exeLink && !BaseName(*exeLink).empty())
+    if (!CommMayBeCut(comm))
+        return std::string(comm);
+    if (exeLink && BaseName(*exeLink).starts_with(comm))
         return std::string(BaseName(*exeLink));
-    if (cmdline && !BaseName(FirstArgument(*cmdline)).empty())
+    if (cmdline && BaseName(FirstArgument(*cmdline)).starts_with(comm))
         return std::string(BaseName(FirstArgument(*cmdline)));
     return std::string(comm);
 }

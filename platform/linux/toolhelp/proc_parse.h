@@ -52,8 +52,15 @@ std::string_view FirstArgument(std::string_view cmdline);
 // What follows the last '/' of a path.
 std::string_view BaseName(std::string_view path);
 
-// The image name of a process from what could be read: the base name of the exe link, else of
-// argv[0], else comm. An absent or empty source is passed over.
+// True when comm may be the kernel's cut of a longer name: it keeps 15 bytes of a program's
+// name. A longer comm is a kernel thread's, named in full (or as far as 63 bytes), which no
+// other file would carry on.
+bool CommMayBeCut(std::string_view comm);
+
+// The image name of a process: comm, unless it may have been cut; then the base name of the
+// exe link where it begins with comm, else that of argv[0] where it begins with comm, else
+// comm. An absent source is passed over; so is one that names something else (a script's
+// interpreter, a process that renamed itself).
 std::string ChooseImageName(std::optional<std::string_view> exeLink, std::optional<std::string_view> cmdline,
                             std::string_view comm);
 

@@ -158,15 +158,6 @@ bool EndedDuringRead(int directory, bool readNothing)
     return !readNothing && stat && (stat->state == 'Z' || stat->state == 'X');
 }
 
-bool ParsePid(const char* text, uint32_t& pid)
-{
-    std::string_view name(text);
-    if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return false;
-    auto [end, error] = std::from_chars(name.data(), name.data() + name.size(), pid);
-    return error == std::errc() && end == name.data() + name.size() && pid != 0;
-}
-
 int OpenProcessDirectory(const std::string& procRoot, uint32_t pid)
 {
     return open((procRoot + "/" + std::to_string(pid)).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -208,45 +199,25 @@ std::optional<ProcessRecord> ReadProcessIn(int directory, uint32_t pid)
         facts = ReadStatus(directory, record, comm);
     if (facts != ReadResult::Ok)
         return std::nullopt;
+    // comm is the whole name unless it may have been cut; then the exe link or argv[0] may
+    // hold the rest of it.
     std::string exe;
     std::optional<std::string_view> exeLink;
-    if (ReadExe(directory, exe) == ReadResult::Ok)
-        exeLink = exe;
     std::string cmdline;
     std::optional<std::string_view> arguments;
-    if (!exeLink || BaseName(*exeLink).empty()) {
-        ReadResult read = ReadCmdline(directory, cmdline);
-        if (read == ReadResult::Gone)
-            return std::nullopt;
-        if (read == ReadResult::Ok)
-            arguments = cmdline;
+    if (CommMayBeCut(comm)) {
+        if (ReadExe(directory, exe) == ReadResult::Ok)
+            exeLink = exe;
+        if (!exeLink || !BaseName(*exeLink).starts_with(comm)) {
+            ReadResult read = ReadCmdline(directory, cmdline);
+            if (read == ReadResult::Gone)
+                return std::nullopt;
+            if (read == ReadResult::Ok)
+                arguments = cmdline;
+        }
     }
     record.imageName = ImageNameFromBytes(ChooseImageName(exeLink, arguments, comm));
     return record;
-}
-
-std::optional<std::vector<ProcessRecord>> ReadProcessTable(const std::string& procRoot, DWORD& error)
-{
-    DIR* directory = opendir(procRoot.c_str());
-    if (!directory) {
-        error = ResultOf(errno) == ReadResult::Denied ? ERROR_ACCESS_DENIED : ERROR_NOT_SUPPORTED;
-        return std::nullopt;
-    }
-    std::vector<uint32_t> pids;
-    while (dirent* entry = readdir(directory)) {
-        uint32_t pid;
-        if (ParsePid(entry->d_name, pid))
-            pids.push_back(pid);
-    }
-    closedir(directory);
-    std::sort(pids.begin(), pids.end());
-    pids.erase(std::unique(pids.begin(), pids.end()), pids.end());
-    std::vector<ProcessRecord> processes;
-    processes.reserve(pids.size());
-    for (uint32_t pid : pids)
-        if (std::optional<ProcessRecord> record = ReadProcess(procRoot, pid))
-            processes.push_back(std::move(*record));
-    return processes;
 }
 
 std::vector<HeapRecord> HeapsFromMappings(const std::vector<SmapsMapping>& mappings)

@@ -47,10 +47,6 @@ std::optional<ProcessRecord> ReadProcess(const std::string& procRoot, uint32_t p
 // from that very process, and none once it has ended, even if its id is in use again.
 std::optional<ProcessRecord> ReadProcessIn(int directory, uint32_t pid);
 
-// Every process of the tree in ascending pid order; nothing (with a Win32 error) only when the
-// tree itself cannot be listed.
-std::optional<std::vector<ProcessRecord>> ReadProcessTable(const std::string& procRoot, DWORD& error);
-
 // The heaps of one process from its smaps; nothing (with a Win32 error) when the file cannot be
 // read: the process has gone (ERROR_INVALID_PARAMETER), belongs to someone the caller may not
 // inspect (ERROR_ACCESS_DENIED) or the read broke off (ERROR_PARTIAL_COPY).

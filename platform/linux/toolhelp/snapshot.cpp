@@ -4,6 +4,7 @@
 
 #include "../include/w32/toolhelp.h"
 #include "../system/simulated.h"
+#include "snapshot_table.h"
 
 namespace toolhelp {
 

@@ -67,9 +67,11 @@ void WINAPI GlobalMemoryStatus(LPMEMORYSTATUS lpBuffer);
 
 // Local memory.
 #define LMEM_FIXED 0x0000
+#define LMEM_MOVEABLE 0x0002
 #define LMEM_ZEROINIT 0x0040
 #define LPTR (LMEM_FIXED | LMEM_ZEROINIT)
 HLOCAL WINAPI LocalAlloc(UINT uFlags, SIZE_T uBytes);
+HLOCAL WINAPI LocalReAlloc(HLOCAL hMem, SIZE_T uBytes, UINT uFlags);
 HLOCAL WINAPI LocalFree(HLOCAL hMem);
 
 // Named mutex, per user; it lives as long as a process holds a handle to it.
