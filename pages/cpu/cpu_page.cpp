@@ -10,6 +10,61 @@
 
 static APPSTATE* g_pCpuPageState = NULL;
 
+// Whether the text, drawn as the static control draws it (its font, tabs expanded), is no
+// wider than the control.
+static BOOL TextFitsControl(HWND hwndText, const WCHAR* pszText)
+{
+    RECT rcClient;
+    SetRect(&rcClient, 0, 0, 0, 0);
+    GetClientRect(hwndText, &rcClient);
+    HDC hdc = GetDC(hwndText);
+    if (hdc == NULL)
+        return TRUE;
+    HFONT hFont = (HFONT)SendMessageW(hwndText, WM_GETFONT, 0, 0);
+    HGDIOBJ hOldFont = hFont != NULL ? SelectObject(hdc, hFont) : NULL;
+    RECT rcText;
+    SetRect(&rcText, 0, 0, rcClient.right, 0);
+    DrawTextW(hdc, pszText, -1, &rcText, DT_CALCRECT | DT_EXPANDTABS | DT_LEFT);
+    if (hOldFont != NULL)
+        SelectObject(hdc, hOldFont);
+    ReleaseDC(hwndText, hdc);
+    return rcText.right <= rcClient.right;
+}
+
+static void FormatCpuTextInUnit(const CPUTEXTFIGURES* pFigures, int nUnit, WCHAR* pszText)
+{
+    int nUsed = 0;
+    int nTotal = 0;
+    ScaleMemoryFigures(pFigures->usedKB, pFigures->totalKB, nUnit, &nUsed, &nTotal);
+    const WCHAR* pszUnit = MemoryUnitName(nUnit);
+    wsprintfW(pszText, TEXT("CPU time\t%d%%\r\nMemory used\t%d%s/%d%s"), pFigures->nCpuLoad, nUsed, pszUnit, nTotal,
+              pszUnit);
+}
+
+// The text with the memory figures in the smallest unit that can show them and whose text
+// fits the control; when none fits, the largest such unit, whose text is the shortest. A
+// 32 MB handheld's kilobytes fit the page.
+static void FormatCpuText(HWND hwndText, const CPUTEXTFIGURES* pFigures, WCHAR* pszText)
+{
+    int nLastUsable = MEMORY_UNIT_GB;
+    BOOL bAnyUsable = FALSE;
+    for (int nUnit = MEMORY_UNIT_KB; nUnit < MEMORY_UNIT_COUNT; ++nUnit) {
+        int nUsed = 0;
+        int nTotal = 0;
+        if (!ScaleMemoryFigures(pFigures->usedKB, pFigures->totalKB, nUnit, &nUsed, &nTotal))
+            continue;
+        nLastUsable = nUnit;
+        bAnyUsable = TRUE;
+        FormatCpuTextInUnit(pFigures, nUnit, pszText);
+        if (TextFitsControl(hwndText, pszText))
+            return;
+    }
+    // No unit fits (or, past any real host, none can show the figures exactly).
+    if (!bAnyUsable)
+        nLastUsable = MEMORY_UNIT_GB;
+    FormatCpuTextInUnit(pFigures, nLastUsable, pszText);
+}
+
 BOOL UpdateCpuText(APPSTATE* pState)
 {
     if (pState == NULL || pState->hwndCpuPage == NULL)
@@ -26,8 +81,7 @@ BOOL UpdateCpuText(APPSTATE* pState)
     CPUTEXTFIGURES figures;
     ComputeCpuTextFigures(pState->cpuHistory[0], memoryStatus.dwTotalPhys, memoryStatus.dwAvailPhys, &figures);
     WCHAR szText[CPU_TEXT_LENGTH];
-    wsprintfW(szText, TEXT("CPU time\t%d%%\r\nMemory used\t%dKB/%dKB"), figures.nCpuLoad, (int)figures.usedKB,
-              (int)figures.totalKB);
+    FormatCpuText(hwndText, &figures, szText);
     SetWindowTextW(hwndText, szText);
     return TRUE;
 }

@@ -98,6 +98,7 @@ TEST_F(CpuPage, AttachDrawsTheGraphButWritesTheTextOnlyOnceThePageIsKnown)
 {
     Attach();
     EXPECT_TRUE(GraphIsBlackAt(2, 2));
+    SizePage(240, 200); // the main window's width, where a 32 MB host's kilobytes fit
     EXPECT_EQ(Text(text), u"CPU time\t%d%%\r\nMemory\t%dKB/%dKB"); // hwndCpuPage is still NULL
 
     state.hwndCpuPage = page;
@@ -114,8 +115,10 @@ TEST_F(CpuPage, LayoutKeepsTheTextHeightAndGivesTheGraphTheRest)
     struct Size {
         int width;
         int height;
+        std::u16string text; // rewritten after the layout, in a unit that fits
     };
-    for (Size size : {Size{240, 200}, Size{226, 185}, Size{100, 80}}) {
+    for (const Size& size : {Size{240, 200, CpuTextOf(42, 31745, 32768)}, Size{226, 185, CpuTextOf(42, 31745, 32768)},
+                             Size{100, 80, CpuTextIn(42, 31, 32, u"MB")}}) {
         SCOPED_TRACE(testing::Message() << size.width << " x " << size.height);
         Script([&](sys::SimulatedSystem& system) { system.availPhys = 1048575; });
         SizePage(size.width, size.height);
@@ -127,7 +130,7 @@ TEST_F(CpuPage, LayoutKeepsTheTextHeightAndGivesTheGraphTheRest)
             << graphPlace.left << "," << graphPlace.top << "," << graphPlace.right << "," << graphPlace.bottom;
         EXPECT_TRUE(EqualRect(&textPlace, &expectedText))
             << textPlace.left << "," << textPlace.top << "," << textPlace.right << "," << textPlace.bottom;
-        EXPECT_EQ(Text(text), CpuTextOf(42, 31745, 32768)); // rewritten after the layout
+        EXPECT_EQ(Text(text), size.text);
         Script([&](sys::SimulatedSystem& system) { system.availPhys = kAvailPhys; });
     }
 }
@@ -145,7 +148,12 @@ TEST_F(CpuPage, UpdateCpuTextFailsCleanlyWithoutItsWindows)
         {"no page in the block", true, nullptr},
         {"page without the text control", true, otherWindow},
     };
+    state.hwndCpuPage = page;
+    Attach();
+    SizePage(240, 200);
     std::u16string before = Text(text);
+    // Any text written from now on would differ.
+    Script([&](sys::SimulatedSystem& system) { system.availPhys = 1048575; });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         state.hwndCpuPage = c.cpuPage;
@@ -155,7 +163,7 @@ TEST_F(CpuPage, UpdateCpuTextFailsCleanlyWithoutItsWindows)
     }
     state.hwndCpuPage = page;
     EXPECT_EQ(run->OnUi([&] { return UpdateCpuText(&state); }), TRUE);
-    EXPECT_EQ(Text(text), CpuTextOf(42, 23003, 32768));
+    EXPECT_EQ(Text(text), CpuTextOf(42, 31745, 32768));
 }
 
 TEST_F(CpuPage, DrawLoadGraphResults)

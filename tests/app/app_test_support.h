@@ -289,7 +289,8 @@ protected:
     HWND main = nullptr;
 };
 
-inline std::u16string CpuTextOf(int load, int usedKB, int totalKB)
+// The CPU page's text with the memory figures in a unit ("KB", "MB" or "GB").
+inline std::u16string CpuTextIn(int load, long long used, long long total, const std::u16string& unit)
 {
     std::u16string text = u"CPU time\t";
     auto append = [&](long long value) {
@@ -298,11 +299,16 @@ inline std::u16string CpuTextOf(int load, int usedKB, int totalKB)
     };
     append(load);
     text += u"%\r\nMemory used\t";
-    append(usedKB);
-    text += u"KB/";
-    append(totalKB);
-    text += u"KB";
+    append(used);
+    text += unit + u"/";
+    append(total);
+    text += unit;
     return text;
+}
+
+inline std::u16string CpuTextOf(int load, int usedKB, int totalKB)
+{
+    return CpuTextIn(load, usedKB, totalKB, u"KB");
 }
 
 } // namespace apptest

@@ -239,3 +239,52 @@ TEST_F(TaskActions, OnlyADoubleClickFromThePagesOwnListIsServed)
 
 } // namespace
 } // namespace apptest
+
+namespace apptest {
+namespace {
+
+class TaskKeyboard : public TaskActions {
+protected:
+    int FocusId()
+    {
+        return run->OnUi([] { return GetFocus() ? GetDlgCtrlID(GetFocus()) : -1; });
+    }
+};
+
+// As Windows' dialog manager: Tab and Shift+Tab go round the page's tab stops in z-order,
+// starting from the tab control that a click on a tab leaves the focus on. The page's layout
+// moves each control with insert-after NULL (HWND_TOP) and without SWP_NOZORDER, so the last
+// one it moves, Close, is on top: Close, Switch, list. Enter presses the focused push button,
+// and elsewhere is the main window's IDOK, which it ignores.
+TEST_F(TaskKeyboard, TabGoesRoundThePagesControlsAndEnterPressesTheFocusedButton)
+{
+    StartOnTaskPage();
+    struct Step {
+        bool shift;
+        int focus;
+    } steps[] = {{false, IDC_CLOSETASK}, {false, IDC_SWITCH}, {false, IDC_TASKLIST}, {false, IDC_CLOSETASK},
+                 {true, IDC_TASKLIST},   {true, IDC_SWITCH},  {true, IDC_CLOSETASK}, {true, IDC_TASKLIST}};
+    for (const Step& step : steps) {
+        run->Key(VK_TAB, step.shift);
+        EXPECT_EQ(FocusId(), step.focus) << (step.shift ? "Shift+Tab" : "Tab");
+    }
+    EXPECT_EQ(AllCloseRequests(), (std::vector<int>{0, 0, 0, 0}));
+
+    // Enter on the list: the main window's IDOK, which does nothing.
+    ASSERT_EQ(FocusId(), IDC_TASKLIST);
+    run->Key(VK_RETURN);
+    EXPECT_TRUE(Visible(main));
+    EXPECT_EQ(Foreground(), 0u);
+
+    // Enter on Switch presses it: the main window hides and the selected window comes forward.
+    ASSERT_EQ(SelectedRows(), (std::vector<int>{0}));
+    run->Key(VK_TAB, true);
+    ASSERT_EQ(FocusId(), IDC_SWITCH);
+    run->Key(VK_RETURN);
+    EXPECT_FALSE(Visible(main));
+    EXPECT_EQ(Foreground(), 201u);
+    EXPECT_EQ(AllCloseRequests(), (std::vector<int>{0, 0, 0, 0}));
+}
+
+} // namespace
+} // namespace apptest

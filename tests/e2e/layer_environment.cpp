@@ -177,7 +177,26 @@ Window CreateRawWindow(const RawWindowDescription& description)
     hints.flags = InputHint | StateHint;
     hints.input = True;
     hints.initial_state = NormalState;
+    if (description.iconPixmap) {
+        hints.flags |= IconPixmapHint;
+        hints.icon_pixmap = description.iconPixmap;
+    }
+    if (description.iconMask) {
+        hints.flags |= IconMaskHint;
+        hints.icon_mask = description.iconMask;
+    }
     XSetWMHints(display, window, &hints);
+    auto setAtoms = [&](const char* property, const std::vector<std::string>& names) {
+        if (names.empty())
+            return;
+        std::vector<Atom> atoms;
+        for (const std::string& name : names)
+            atoms.push_back(AtomOf(display, name.c_str()));
+        XChangeProperty(display, window, AtomOf(display, property), XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(atoms.data()), static_cast<int>(atoms.size()));
+    };
+    setAtoms("_NET_WM_WINDOW_TYPE", description.windowTypes);
+    setAtoms("_NET_WM_STATE", description.states);
     unsigned long pid = static_cast<unsigned long>(getpid());
     XChangeProperty(display, window, AtomOf(display, "_NET_WM_PID"), XA_CARDINAL, 32, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(&pid), 1);

@@ -217,7 +217,7 @@ TEST(ForeignWindows, TitlesPreferNetWmNameAndFallBackToWmName)
     }
 }
 
-TEST(ForeignWindows, VisibleOnlyWhileViewableAndNotHidden)
+TEST(ForeignWindows, VisibleWhileShownOrMinimisedAsOnWindowsButNotWhenWithdrawn)
 {
     Window window = CreateRawWindow(NamedWindow("e2e visibility"));
     ASSERT_TRUE(WaitManaged(window));
@@ -225,20 +225,106 @@ TEST(ForeignWindows, VisibleOnlyWhileViewableAndNotHidden)
     ASSERT_NE(handle, nullptr);
     EXPECT_TRUE(IsWindowVisible(handle));
 
-    // Iconified by the window manager (as a user would): hidden, and still listed.
+    // Minimised by the window manager (as a user would): still visible, as a minimised window
+    // is on Windows, and still listed under the same handle.
     XIconifyWindow(TestConnection(), window, DefaultScreen(TestConnection()));
     XSync(TestConnection(), False);
-    EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(handle); }));
+    ASSERT_TRUE(WaitUntil([&] { return !Viewable(TestConnection(), window); }));
+    ASSERT_TRUE(WaitUntil([&] {
+        std::vector<unsigned long> state = Cardinals(TestConnection(), window, "WM_STATE");
+        return !state.empty() && state[0] == IconicState;
+    }));
+    EXPECT_TRUE(IsWindowVisible(handle));
     EXPECT_EQ(EnumeratedWindowTitled(u"e2e visibility"), handle);
 
     // Shown again through the layer.
     ShowWindow(handle, SW_SHOWNORMAL);
-    EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(handle) != FALSE; }));
+    EXPECT_TRUE(WaitUntil([&] { return Viewable(TestConnection(), window); }));
+    EXPECT_TRUE(IsWindowVisible(handle));
 
     // Withdrawn: not visible.
     XWithdrawWindow(TestConnection(), window, DefaultScreen(TestConnection()));
     XSync(TestConnection(), False);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindowVisible(handle); }));
+}
+
+TEST(ForeignWindows, WindowsTheDesktopKeepsOffItsTaskBarAnswerTheDesktopWindowsClass)
+{
+    struct Case {
+        const char* title;
+        std::vector<std::string> types;
+        std::vector<std::string> states;
+        const char16_t* className;
+    } cases[] = {
+        {"e2e normal", {"_NET_WM_WINDOW_TYPE_NORMAL"}, {}, u"E2ERaw"},
+        {"e2e dialog", {"_NET_WM_WINDOW_TYPE_DIALOG"}, {}, u"E2ERaw"},
+        {"e2e dock", {"_NET_WM_WINDOW_TYPE_DOCK"}, {}, u"DesktopExplorerWindow"},
+        {"e2e desktop", {"_NET_WM_WINDOW_TYPE_DESKTOP"}, {}, u"DesktopExplorerWindow"},
+        {"e2e skip taskbar", {}, {"_NET_WM_STATE_SKIP_TASKBAR"}, u"DesktopExplorerWindow"},
+        {"e2e skip pager", {}, {"_NET_WM_STATE_SKIP_PAGER"}, u"E2ERaw"},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.title);
+        RawWindowDescription description = NamedWindow(test.title);
+        description.windowTypes = test.types;
+        description.states = test.states;
+        description.y = 100;  // clear of the panel, whatever the window manager does with a dock
+        Window window = CreateRawWindow(description);
+        ASSERT_TRUE(WaitManaged(window));
+        HWND handle = EnumeratedWindowTitled(Utf16(test.title));
+        ASSERT_NE(handle, nullptr);
+        WCHAR className[64] = {};
+        GetClassNameW(handle, className, 64);
+        EXPECT_EQ(std::u16string(className), test.className);
+        EXPECT_TRUE(IsWindowVisible(handle));
+        XDestroyWindow(TestConnection(), window);
+        XSync(TestConnection(), False);
+    }
+}
+
+// A window of a client of its own, which leaves the server when the client disconnects.
+Window CreateWindowOfOwnClient(Display* client, const std::string& title)
+{
+    Window window = XCreateSimpleWindow(client, DefaultRootWindow(client), 320, 120, 100, 60, 0, 0, 0x446688);
+    XStoreName(client, window, title.c_str());
+    XMapWindow(client, window);
+    XSync(client, False);
+    return window;
+}
+
+TEST(ForeignWindows, AReusedXIdGetsANewHandleAndTheOldHandleNamesNothing)
+{
+    // The server gives a new client the lowest free client number, and with it the id range of
+    // the client that left; the same first request then makes a window of the same id.
+    Display* first = XOpenDisplay(LayerSession().DisplayName().c_str());
+    ASSERT_NE(first, nullptr);
+    Window old = CreateWindowOfOwnClient(first, "e2e first owner");
+    ASSERT_TRUE(WaitManaged(old));
+    HWND oldHandle = EnumeratedWindowTitled(u"e2e first owner");
+    ASSERT_NE(oldHandle, nullptr);
+    XCloseDisplay(first);
+    ASSERT_TRUE(WaitUntil([&] { return !Exists(TestConnection(), old); }));
+
+    // No enumeration in between: the layer learns of the change only from what the server says.
+    Display* second = XOpenDisplay(LayerSession().DisplayName().c_str());
+    ASSERT_NE(second, nullptr);
+    Window reused = CreateWindowOfOwnClient(second, "e2e second owner");
+    ASSERT_EQ(reused, old) << "the server gave the new window another id";
+    ASSERT_TRUE(WaitManaged(reused));
+
+    int count = 0;
+    HWND newHandle = EnumeratedWindowTitled(u"e2e second owner", &count);
+    EXPECT_EQ(count, 1);
+    ASSERT_NE(newHandle, nullptr);
+    EXPECT_NE(newHandle, oldHandle);
+    EXPECT_FALSE(IsWindow(oldHandle));
+    WCHAR text[64] = {u'x'};
+    EXPECT_EQ(GetWindowTextW(oldHandle, text, 64), 0);
+    EXPECT_EQ(EnumeratedWindowTitled(u"e2e first owner"), nullptr);
+    // The new window keeps its handle from one enumeration to the next.
+    EXPECT_EQ(EnumeratedWindowTitled(u"e2e second owner"), newHandle);
+    XCloseDisplay(second);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(newHandle); }));
 }
 
 // _NET_WM_ICON images of one colour each.
@@ -284,15 +370,106 @@ TEST(ForeignWindows, SmallIconComesFromTheClosestImageOfNetWmIcon)
     }
 }
 
-TEST(ForeignWindows, AWindowWithoutNetWmIconAnswersNoIcon)
+// Pixmaps for WM_HINTS, 32 x 32: the picture's left half drawn (ink), its right half blank,
+// and a mask whose top half is opaque.
+struct HintPixmaps {
+    Pixmap picture = 0;
+    Pixmap mask = 0;
+};
+
+HintPixmaps MakeHintPixmaps(unsigned int depth, unsigned long ink, unsigned long blank, bool withMask)
 {
-    // xclock offers no _NET_WM_ICON, and openbox adds none to a window with WM_HINTS.
+    Display* display = TestConnection();
+    Window root = DefaultRootWindow(display);
+    HintPixmaps made;
+    made.picture = XCreatePixmap(display, root, 32, 32, depth);
+    GC gc = XCreateGC(display, made.picture, 0, nullptr);
+    XSetForeground(display, gc, blank);
+    XFillRectangle(display, made.picture, gc, 0, 0, 32, 32);
+    XSetForeground(display, gc, ink);
+    XFillRectangle(display, made.picture, gc, 0, 0, 16, 32);
+    XFreeGC(display, gc);
+    if (withMask) {
+        made.mask = XCreatePixmap(display, root, 32, 32, 1);
+        GC maskGc = XCreateGC(display, made.mask, 0, nullptr);
+        XSetForeground(display, maskGc, 0);
+        XFillRectangle(display, made.mask, maskGc, 0, 0, 32, 32);
+        XSetForeground(display, maskGc, 1);
+        XFillRectangle(display, made.mask, maskGc, 0, 0, 32, 16);
+        XFreeGC(display, maskGc);
+    }
+    XSync(display, False);
+    return made;
+}
+
+TEST(ForeignWindows, WithoutNetWmIconTheSmallIconComesFromTheWmHintsPixmaps)
+{
+    int small = GetSystemMetrics(SM_CXSMICON);
+    unsigned int depth = static_cast<unsigned int>(DefaultDepth(TestConnection(), DefaultScreen(TestConnection())));
+    struct Case {
+        const char* title;
+        unsigned int depth;
+        unsigned long ink, blank;
+        bool withMask;
+        uint32_t topLeft, topRight, bottomLeft;
+    } cases[] = {
+        // A bitmap is black ink on white.
+        {"e2e bitmap with mask", 1, 1, 0, true, 0xFF000000, 0xFFFFFFFF, 0},
+        {"e2e bitmap", 1, 1, 0, false, 0xFF000000, 0xFFFFFFFF, 0xFF000000},
+        // A deep pixmap holds the screen's own pixels.
+        {"e2e colour pixmap with mask", depth, 0xFF0000, 0x0000FF, true, 0xFFFF0000, 0xFF0000FF, 0},
+    };
+    // (A window with no icon at all gets one from openbox, its own default picture.)
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.title);
+        RawWindowDescription description = NamedWindow(test.title);
+        HintPixmaps pixmaps = MakeHintPixmaps(test.depth, test.ink, test.blank, test.withMask);
+        description.iconPixmap = pixmaps.picture;
+        description.iconMask = pixmaps.mask;
+        Window window = CreateRawWindow(description);
+        ASSERT_TRUE(WaitManaged(window));
+        HWND handle = EnumeratedWindowTitled(Utf16(test.title));
+        ASSERT_NE(handle, nullptr);
+        ASSERT_TRUE(Cardinals(TestConnection(), window, "_NET_WM_ICON").empty());
+        const gdi::Icon* picture =
+            gdi::FindIcon(reinterpret_cast<HICON>(SendMessageW(handle, WM_GETICON, ICON_SMALL, 0)));
+        ASSERT_NE(picture, nullptr);
+        ASSERT_EQ(picture->width, small);
+        ASSERT_EQ(picture->height, small);
+        auto at = [&](int x, int y) { return picture->pixels[static_cast<size_t>(y) * small + x]; };
+        EXPECT_EQ(at(small / 4, small / 4), test.topLeft);
+        EXPECT_EQ(at(small * 3 / 4, small / 4), test.topRight);
+        EXPECT_EQ(at(small / 4, small * 3 / 4), test.bottomLeft);
+        XDestroyWindow(TestConnection(), window);
+        XFreePixmap(TestConnection(), pixmaps.picture);
+        if (pixmaps.mask)
+            XFreePixmap(TestConnection(), pixmaps.mask);
+        XSync(TestConnection(), False);
+    }
+}
+
+TEST(ForeignWindows, XclockAndXtermAnswerThePicturesOfTheirWmHints)
+{
+    // Neither offers _NET_WM_ICON, and openbox adds none: xclock's hint is a bitmap, xterm's a
+    // pixmap of the screen's depth, each with a mask.
     Client clock = StartClient({"xclock", "-title", "e2e clock"}, "e2e clock");
-    ASSERT_NE(clock.window, 0u);
-    ASSERT_TRUE(Cardinals(TestConnection(), clock.window, "_NET_WM_ICON").empty());
-    HWND handle = EnumeratedWindowTitled(u"e2e clock");
-    ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(SendMessageW(handle, WM_GETICON, ICON_SMALL, 0), 0);
+    Client terminal = StartClient({"xterm", "-title", "e2e terminal"}, "e2e terminal");
+    for (const Client* client : {&clock, &terminal}) {
+        ASSERT_NE(client->window, 0u);
+        ASSERT_TRUE(Cardinals(TestConnection(), client->window, "_NET_WM_ICON").empty());
+    }
+    for (const char16_t* title : {u"e2e clock", u"e2e terminal"}) {
+        HWND handle = EnumeratedWindowTitled(title);
+        ASSERT_NE(handle, nullptr);
+        const gdi::Icon* picture =
+            gdi::FindIcon(reinterpret_cast<HICON>(SendMessageW(handle, WM_GETICON, ICON_SMALL, 0)));
+        ASSERT_NE(picture, nullptr);
+        int opaque = 0;
+        for (uint32_t pixel : picture->pixels)
+            opaque += (pixel >> 24) != 0;
+        EXPECT_GT(opaque, 16) << "an empty picture";
+        EXPECT_LT(opaque, static_cast<int>(picture->pixels.size())) << "the mask was not applied";
+    }
 }
 
 TEST(ForeignWindows, OwnWindowsAreListedOnceUnderTheirOwnHandles)

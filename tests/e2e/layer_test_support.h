@@ -49,6 +49,10 @@ struct RawWindowDescription {
     std::string wmName;       // WM_NAME (Latin-1 STRING); empty: not set
     std::string className = "E2ERaw";
     std::vector<unsigned long> icon;  // _NET_WM_ICON; empty: not set
+    Pixmap iconPixmap = 0;            // WM_HINTS' icon pixmap and mask; 0: not set
+    Pixmap iconMask = 0;
+    std::vector<std::string> windowTypes;  // _NET_WM_WINDOW_TYPE, as atom names
+    std::vector<std::string> states;       // _NET_WM_STATE as the window asks for it when mapped
     int x = 300;
     int y = 200;
     int width = 120;

@@ -90,9 +90,14 @@ TEST(TopLevelWindows, NamedMarkedAndPlacedForTheWindowManager)
         bool resizable;
         Window transientFor;
         const char* type;
+        bool offTaskBar;  // owned windows have no task bar button on Windows
     } cases[] = {
-        {ownerX, "e2e owner Gr\xFC\xDF" "e", {37, 23, 150, 90}, false, 0, "_NET_WM_WINDOW_TYPE_NORMAL"},
-        {ownedX, "e2e owned Задача", {260, 150, 200, 120}, true, ownerX, "_NET_WM_WINDOW_TYPE_DIALOG"},
+        {ownerX, "e2e owner Gr\xFC\xDF" "e", {37, 23, 150, 90}, false, 0, "_NET_WM_WINDOW_TYPE_NORMAL", false},
+        {ownedX, "e2e owned Задача", {260, 150, 200, 120}, true, ownerX, "_NET_WM_WINDOW_TYPE_DIALOG", true},
+    };
+    auto keptOffTaskBar = [display](Window window) {
+        std::vector<unsigned long> states = Cardinals(display, window, "_NET_WM_STATE");
+        return std::find(states.begin(), states.end(), AtomOf(display, "_NET_WM_STATE_SKIP_TASKBAR")) != states.end();
     };
     char host[256] = {};
     gethostname(host, sizeof host - 1);
@@ -106,6 +111,7 @@ TEST(TopLevelWindows, NamedMarkedAndPlacedForTheWindowManager)
         EXPECT_EQ(Cardinal(display, test.window, "_NET_WM_WINDOW_TYPE"), AtomOf(display, test.type));
         std::vector<unsigned long> protocols = Cardinals(display, test.window, "WM_PROTOCOLS");
         EXPECT_NE(std::find(protocols.begin(), protocols.end(), AtomOf(display, "WM_DELETE_WINDOW")), protocols.end());
+        EXPECT_EQ(keptOffTaskBar(test.window), test.offTaskBar);
         if (test.transientFor)
             EXPECT_EQ(TransientFor(display, test.window), test.transientFor);
         else
@@ -130,6 +136,19 @@ TEST(TopLevelWindows, NamedMarkedAndPlacedForTheWindowManager)
         EXPECT_EQ(Cardinals(display, test.window, "_NET_FRAME_EXTENTS"), (std::vector<unsigned long>{0, 0, 0, 0}));
     }
     EXPECT_EQ(Text(display, ownedX, "_NET_WM_NAME"), "e2e owned Задача");
+    // The window manager drops the state of a withdrawn window, also when it learns of the
+    // withdrawal only after the window asked to be mapped again: hidden and shown again, at
+    // once or after a while, the owned window is still kept off the task bar.
+    for (bool atOnce : {true, false}) {
+        SCOPED_TRACE(atOnce ? "shown again at once" : "shown again once hidden");
+        ShowWindow(owned, SW_HIDE);
+        if (!atOnce) {
+            ASSERT_TRUE(PumpUntil([&] { return !Viewable(display, ownedX); }));
+        }
+        ShowWindow(owned, SW_SHOWNORMAL);
+        ASSERT_TRUE(PumpUntil([&] { return Viewable(display, ownedX); }));
+        EXPECT_TRUE(PumpUntil([&] { return keptOffTaskBar(ownedX); }, 3s));
+    }
     DestroyWindow(owned);
     DestroyWindow(owner);
 }
@@ -163,6 +182,71 @@ TEST(TopLevelWindows, TitleMovesAndVisibilityReachTheServer)
 
     DestroyWindow(hwnd);
     EXPECT_TRUE(PumpUntil([&] { return !Exists(display, xid); }));
+}
+
+// The window's place as the program reads it (GetWindowRect), compared with the server's.
+bool PlaceAgrees(HWND hwnd, Window xid, int x, int y, int width, int height)
+{
+    RECT rc{};
+    std::optional<Geometry> geometry = AbsoluteGeometry(TestConnection(), xid);
+    return GetWindowRect(hwnd, &rc) && geometry && geometry->x == x && geometry->y == y &&
+           geometry->width == width && geometry->height == height && rc.left == x && rc.top == y &&
+           rc.right - rc.left == width && rc.bottom - rc.top == height;
+}
+
+// Moves and resizes that the window manager makes (here asked by another program, as a pager
+// or xdotool asks) reach the program: WM_MOVE and WM_SIZE, and GetWindowRect says what the
+// server says. The window can be dragged by its caption, and where it is dropped it is.
+TEST(TopLevelWindows, MovesAndSizesByTheWindowManagerAndCaptionDragsReachTheProgram)
+{
+    HWND hwnd = CreateRecordingWindow(u"e2e dragged", 50, 60, 160, 100,
+                                      WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_VISIBLE, RGB(0, 0, 160));
+    Window xid = ShownXWindow("e2e dragged");
+    ASSERT_NE(xid, 0u);
+    ASSERT_TRUE(PumpUntil([&] { return PlaceAgrees(hwnd, xid, 50, 60, 160, 100); }));
+    Recorded().clear();
+
+    // Each request, then the message that tells the program of it, with the client area's
+    // origin on the screen (WM_MOVE) or its size (WM_SIZE) in its two halves.
+    struct Step {
+        const char* command;
+        int first, second;
+        Geometry place;
+        UINT message;
+    } steps[] = {{"windowmove", 230, 140, {230, 140, 160, 100}, WM_MOVE},
+                 {"windowsize", 200, 130, {230, 140, 200, 130}, WM_SIZE}};
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.command);
+        Child xdotool = LayerSession().Start(
+            {"xdotool", step.command, std::to_string(xid), std::to_string(step.first), std::to_string(step.second)});
+        ASSERT_EQ(xdotool.WaitForExit(), 0);
+        EXPECT_TRUE(PumpUntil(
+            [&] { return PlaceAgrees(hwnd, xid, step.place.x, step.place.y, step.place.width, step.place.height); }));
+        POINT told{0, 0};
+        if (step.message == WM_MOVE) {
+            ClientToScreen(hwnd, &told);
+        } else {
+            RECT client{};
+            GetClientRect(hwnd, &client);
+            told = POINT{client.right, client.bottom};
+        }
+        const RecordedMessage* last = LastRecorded(hwnd, step.message);
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(GET_X_LPARAM(last->lParam), told.x);
+        EXPECT_EQ(GET_Y_LPARAM(last->lParam), told.y);
+    }
+
+    // A drag of the caption (60 pixels in, 10 down), as a person makes it.
+    Child drag = LayerSession().Start({"xdotool", "mousemove", "--sync", "290", "150", "mousedown", "1", "sleep", "0.3",
+                                       "mousemove", "--sync", "340", "210", "sleep", "0.3", "mousemove", "--sync",
+                                       "360", "240", "sleep", "0.3", "mouseup", "1"});
+    EXPECT_TRUE(PumpUntil([&] { return drag.Running() == false; }));
+    EXPECT_EQ(drag.WaitForExit(), 0);
+    EXPECT_TRUE(PumpUntil([&] { return PlaceAgrees(hwnd, xid, 300, 230, 200, 130); }))
+        << LayerSession().SaveScreenshot("layer_caption_drag");
+    EXPECT_TRUE(WasRecorded(hwnd, WM_ENTERSIZEMOVE));
+    EXPECT_TRUE(WasRecorded(hwnd, WM_EXITSIZEMOVE));
+    DestroyWindow(hwnd);
 }
 
 TEST(TopLevelWindows, AWindowPutWhollyOffTheScreenIsNotMappedSoNoWindowManagerPullsItIn)

@@ -197,4 +197,16 @@ Window WaitForMainWindow(Display* display, pid_t pid, bool viewable)
     return found;
 }
 
+Window WaitForMessageBox(Display* display, pid_t pid, Window main)
+{
+    Window box = 0;
+    WaitUntil([&] {
+        for (Window window : WindowsTitled(display, pid, "Pelltrix"))
+            if (window != main && Viewable(display, window))
+                box = window;
+        return box != 0;
+    });
+    return box;
+}
+
 }  // namespace e2e

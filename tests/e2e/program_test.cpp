@@ -205,6 +205,67 @@ TEST_F(ProgramTest, EscapeHidesTheWindowAndTheTrayIconBringsItBackInPlace)
     EXPECT_TRUE(program.Running());
 }
 
+// A drag of the caption moves the window, and the program knows where it is (GetWindowRect
+// agrees with the server): the Terminate warning, which centres itself on the window's
+// rectangle, opens over it, and hidden and shown again the window comes back where it was
+// dropped.
+TEST_F(ProgramTest, ACaptionDragMovesTheWindowAndTheProgramKnowsWhereItIs)
+{
+    StartShown("drag");
+    MainWindowView view = View();
+    ASSERT_EQ(view.tabLabels.size(), 3u);
+    Geometry before = MainGeometry();
+    int grabX = view.caption.x + 30;
+    int grabY = view.caption.CenterY();
+    const int dx = 10;  // the warning is nearly as wide as the screen: it stays whole near the middle
+    const int dy = 140;
+    Child drag = session.Start({"xdotool", "mousemove", "--sync", std::to_string(grabX), std::to_string(grabY),
+                                "mousedown", "1", "sleep", "0.3", "mousemove", "--sync", std::to_string(grabX + dx / 2),
+                                std::to_string(grabY + dy / 2), "sleep", "0.3", "mousemove", "--sync",
+                                std::to_string(grabX + dx), std::to_string(grabY + dy), "sleep", "0.3", "mouseup", "1"});
+    ASSERT_EQ(drag.WaitForExit(), 0);
+    ASSERT_TRUE(WaitUntil([&] {
+        Geometry now = MainGeometry();
+        return now.x == before.x + dx && now.y == before.y + dy;
+    })) << "the window did not follow the drag: " << session.SaveScreenshot("program_drag");
+    session.SaveScreenshot("program_dragged");
+
+    // The warning of the Process page's Terminate centres itself on the main window.
+    view = View();
+    ASSERT_TRUE(session.Click(view.tabLabels[1].CenterX(), view.tabLabels[1].CenterY()));
+    ASSERT_TRUE(WaitForPage(view, Page::Process));
+    std::vector<ButtonEdge> buttons;
+    ASSERT_TRUE(WaitUntil([&] {
+        buttons = ButtonsIn(Capture(X()), Geometry{view.page.x, view.page.y + view.page.height - 30, view.page.width, 30});
+        return buttons.size() == 1;
+    })) << "no Terminate button";
+    ASSERT_TRUE(session.Click(buttons[0].top.CenterX(), buttons[0].top.y + 6));
+    Window box = WaitForMessageBox(X(), program.Pid(), main);
+    ASSERT_NE(box, 0u) << "no warning";
+    std::optional<Geometry> boxGeometry = AbsoluteGeometry(X(), box);
+    ASSERT_TRUE(boxGeometry.has_value());
+    Geometry moved = MainGeometry();
+    WorkRect work = WorkArea();
+    ASSERT_GE(boxGeometry->x, work.left);
+    ASSERT_LE(boxGeometry->x + boxGeometry->width, work.right) << "kept inside the work area: no centre to compare";
+    EXPECT_NEAR(boxGeometry->CenterX(), moved.CenterX(), 1);
+    EXPECT_NEAR(boxGeometry->CenterY(), moved.CenterY(), 1);
+    session.SaveScreenshot("program_dragged_warning");
+    ASSERT_TRUE(session.Key("Escape"));  // Cancel: nothing is terminated
+    ASSERT_TRUE(WaitUntil([&] { return !Exists(X(), box) || !Viewable(X(), box); }));
+
+    // Hidden and shown again: where it was dropped.
+    ASSERT_TRUE(WaitUntil([&] { return ActiveWindow(X()) == main; }));
+    ASSERT_TRUE(session.Key("Escape"));
+    ASSERT_TRUE(WaitUntil([&] { return !Viewable(X(), main); }));
+    ASSERT_TRUE(TapTrayIcon(0));
+    ASSERT_TRUE(WaitUntil([&] { return Viewable(X(), main); }));
+    Geometry shownAgain = MainGeometry();
+    EXPECT_EQ(shownAgain.x, moved.x);
+    EXPECT_EQ(shownAgain.y, moved.y);
+    EXPECT_TRUE(program.Running());
+}
+
 TEST_F(ProgramTest, ASecondStartWhileHiddenShowsTheFirstWindowAndEndsWithZero)
 {
     StartShown("first");

@@ -47,4 +47,8 @@ Child StartPelltrix(const XSession& session, const std::vector<std::string>& arg
 // asked, is shown); 0 when it does not come.
 Window WaitForMainWindow(Display* display, pid_t pid, bool viewable);
 
+// A message box of process `pid` (titled "Pelltrix", other than the main window), once it is
+// shown; 0 when none comes.
+Window WaitForMessageBox(Display* display, pid_t pid, Window main);
+
 }  // namespace e2e

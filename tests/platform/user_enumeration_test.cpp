@@ -182,6 +182,12 @@ TEST_F(EnumerationTest, ShowForegroundAndCloseActOnTheOtherProgramsWindow)
     HWND helper = all[2];
     EXPECT_FALSE(ShowWindow(helper, SW_SHOWNORMAL));  // was hidden
     EXPECT_TRUE(IsWindowVisible(helper));
+    // Minimised, a window stays visible (it keeps its task bar button); hidden, it does not.
+    EXPECT_TRUE(ShowWindow(helper, SW_MINIMIZE));
+    EXPECT_TRUE(IsWindowVisible(helper));
+    EXPECT_TRUE(ShowWindow(helper, SW_HIDE));
+    EXPECT_FALSE(IsWindowVisible(helper));
+    EXPECT_FALSE(ShowWindow(helper, SW_SHOWNORMAL));
     run.ClearMessages();
     EXPECT_TRUE(run.OnUi([&] { return SetForegroundWindow(notes); }));
     EXPECT_EQ(GetForegroundWindow(), notes);
@@ -197,7 +203,7 @@ TEST_F(EnumerationTest, ShowForegroundAndCloseActOnTheOtherProgramsWindow)
         EXPECT_EQ(sys::Simulated().foregroundKey, 11u);
         sys::SimulatedWindow* record = sys::Simulated().FindWindowByKey(12);
         EXPECT_EQ(record->lastShowCommand, SW_SHOWNORMAL);
-        EXPECT_EQ(record->showCalls, 1);
+        EXPECT_EQ(record->showCalls, 4);
         sys::Simulated().FindWindowByKey(13)->closesOnRequest = false;
     }
     EXPECT_TRUE(PostMessageW(notes, WM_CLOSE, 0, 0));

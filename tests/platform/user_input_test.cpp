@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "user_test_support.h"
+#include "../../platform/linux/user/input.h"
 
 namespace {
 
@@ -166,6 +167,42 @@ TEST_F(InputTest, FocusMovesWithKillAndSetFocusAndKeysFollowIt)
     EXPECT_EQ(MessageNumbers(run.MessagesTo(pair.second), pair.second, {WM_KEYDOWN, WM_CHAR, WM_KEYUP}),
               (std::vector<UINT>{WM_KEYDOWN, WM_CHAR, WM_KEYUP}));
     EXPECT_TRUE(MessageNumbers(run.MessagesTo(pair.first), pair.first, {WM_KEYDOWN}).empty());
+}
+
+// As on Windows, GetKeyState answers as of the message being handled: a Shift that went up
+// after a Tab still counts as down while the Tab is handled, even when every event came in
+// before the queue took the first.
+TEST_F(InputTest, GetKeyStateAnswersAsOfTheKeyMessageBeingHandled)
+{
+    static WNDPROC previous = nullptr;
+    static std::vector<bool> shiftAtTab;
+    run.OnUi([&] {
+        SetFocus(topLevel);
+        previous = (WNDPROC)SetWindowLongPtrW(
+            topLevel, GWLP_WNDPROC, (LONG_PTR) + [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+                if (message == WM_KEYDOWN && wParam == VK_TAB)
+                    shiftAtTab.push_back((GetKeyState(VK_SHIFT) & 0x8000) != 0);
+                return CallWindowProcW(previous, hwnd, message, wParam, lParam);
+            });
+        struct Stroke {
+            user::InputKind kind;
+            UINT key;
+        } strokes[] = {{user::InputKind::KeyDown, VK_SHIFT},
+                       {user::InputKind::KeyDown, VK_TAB},
+                       {user::InputKind::KeyUp, VK_TAB},
+                       {user::InputKind::KeyUp, VK_SHIFT},
+                       {user::InputKind::KeyDown, VK_TAB},
+                       {user::InputKind::KeyUp, VK_TAB}};
+        for (const Stroke& stroke : strokes) {
+            user::InputEvent event;
+            event.kind = stroke.kind;
+            event.virtualKey = stroke.key;
+            user::PostInput(event);  // the UI thread takes none of them until this returns
+        }
+    });
+    run.Settle();
+    EXPECT_EQ(shiftAtTab, (std::vector<bool>{true, false}));
+    EXPECT_EQ(run.OnUi([] { return GetKeyState(VK_SHIFT) & 0x8000; }), 0);
 }
 
 TEST_F(InputTest, AClickActivatesTheWindowAndBringsItToTheTop)

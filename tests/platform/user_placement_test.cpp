@@ -287,3 +287,76 @@ TEST_F(PlacementTest, CoordinatesMapThroughTheTree)
 }
 
 }  // namespace
+
+namespace {
+
+// A press on the caption moves the window with the pointer (the grip point stays under it),
+// telling the window of each move with WM_MOVE, between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE;
+// Escape puts it back where the move began; a press on the client area moves nothing.
+TEST_F(PlacementTest, ACaptionDragMovesTheWindowWithThePointer)
+{
+    HWND captioned = run.OnUi([] { return MakeWindow(WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_VISIBLE, 20, 30, 150, 100); });
+    ASSERT_NE(captioned, nullptr);
+    auto placeOf = [&] {
+        return run.OnUi([&] {
+            RECT rc{};
+            GetWindowRect(captioned, &rc);
+            return rc;
+        });
+    };
+    auto expectAt = [&](int x, int y) {
+        RECT rc = placeOf();
+        EXPECT_EQ(rc.left, x);
+        EXPECT_EQ(rc.top, y);
+        EXPECT_EQ(rc.right - rc.left, 150);
+        EXPECT_EQ(rc.bottom - rc.top, 100);
+    };
+    auto moves = [&] {
+        std::vector<POINT> origins;
+        for (const auto& entry : run.MessagesTo(captioned))
+            if (entry.message == WM_MOVE)
+                origins.push_back(POINT{GET_X_LPARAM(entry.lParam), GET_Y_LPARAM(entry.lParam)});
+        return origins;
+    };
+    POINT clientOrigin = run.OnUi([&] {
+        POINT origin{0, 0};
+        ClientToScreen(captioned, &origin);
+        return origin;
+    });
+    const int clientDown = clientOrigin.y - 30;  // the frame and caption above the client area
+
+    run.ClearMessages();
+    run.MouseAt(POINT{60, 40}, true);  // on the caption, 40 and 10 pixels into the window
+    EXPECT_EQ(usertest::MessageNumbers(run.MessagesTo(captioned), captioned, {WM_ENTERSIZEMOVE}),
+              (std::vector<UINT>{WM_ENTERSIZEMOVE}));
+    run.MouseAt(POINT{90, 70});
+    expectAt(50, 60);
+    run.MouseAt(POINT{100, 85}, false, true);
+    expectAt(60, 75);
+    std::vector<POINT> origins = moves();
+    ASSERT_EQ(origins.size(), 2u);
+    EXPECT_EQ(origins[1].x, clientOrigin.x + 40);
+    EXPECT_EQ(origins[1].y, 75 + clientDown);
+    EXPECT_EQ(usertest::MessageNumbers(run.MessagesTo(captioned), captioned, {WM_EXITSIZEMOVE}),
+              (std::vector<UINT>{WM_EXITSIZEMOVE}));
+    EXPECT_EQ(run.OnUi([] { return GetCapture(); }), nullptr);
+
+    // Escape ends a move where it began.
+    run.MouseAt(POINT{100, 85}, true);
+    run.MouseAt(POINT{10, 20});
+    expectAt(-30, 10);
+    run.Key(VK_ESCAPE);
+    expectAt(60, 75);
+    EXPECT_EQ(run.OnUi([] { return GetCapture(); }), nullptr);
+    run.MouseAt(POINT{10, 20}, false, true);
+    expectAt(60, 75);
+
+    // The client area is no handle.
+    run.ClearMessages();
+    run.MouseAt(POINT{100, 130}, true);
+    run.MouseAt(POINT{120, 150}, false, true);
+    expectAt(60, 75);
+    EXPECT_TRUE(moves().empty());
+}
+
+}  // namespace

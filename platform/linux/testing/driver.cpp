@@ -218,9 +218,8 @@ POINT ProgramRun::ClientToScreenPoint(HWND hwnd, int x, int y)
     return point;
 }
 
-void ProgramRun::PostMouse(HWND hwnd, int x, int y, bool down, bool up)
+void ProgramRun::MouseAt(POINT screen, bool down, bool up)
 {
-    POINT screen = ClientToScreenPoint(hwnd, x, y);
     user::InputEvent event;
     event.screen = screen;
     event.kind = user::InputKind::Move;
@@ -238,23 +237,23 @@ void ProgramRun::PostMouse(HWND hwnd, int x, int y, bool down, bool up)
 
 void ProgramRun::Click(HWND hwnd, int x, int y)
 {
-    PostMouse(hwnd, x, y, true, true);
+    MouseAt(ClientToScreenPoint(hwnd, x, y), true, true);
 }
 
 void ProgramRun::DoubleClick(HWND hwnd, int x, int y)
 {
-    PostMouse(hwnd, x, y, true, true);
-    PostMouse(hwnd, x, y, true, true);
+    MouseAt(ClientToScreenPoint(hwnd, x, y), true, true);
+    MouseAt(ClientToScreenPoint(hwnd, x, y), true, true);
 }
 
 void ProgramRun::PressMouse(HWND hwnd, int x, int y)
 {
-    PostMouse(hwnd, x, y, true, false);
+    MouseAt(ClientToScreenPoint(hwnd, x, y), true, false);
 }
 
 void ProgramRun::ReleaseMouse(HWND hwnd, int x, int y)
 {
-    PostMouse(hwnd, x, y, false, true);
+    MouseAt(ClientToScreenPoint(hwnd, x, y), false, true);
 }
 
 void ProgramRun::ClickCaptionButton(HWND hwnd, int hit)

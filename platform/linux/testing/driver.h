@@ -76,6 +76,9 @@ public:
     void DoubleClick(HWND hwnd, int x, int y);
     void PressMouse(HWND hwnd, int x, int y);
     void ReleaseMouse(HWND hwnd, int x, int y);
+    // The pointer moved to a point of the screen, with the left button pressed or released
+    // there when asked (for drags, whose window moves on the way).
+    void MouseAt(POINT screen, bool press = false, bool release = false);
     // A click on the help (HTHELP) or close (HTCLOSE) button of the window's caption.
     void ClickCaptionButton(HWND hwnd, int hit);
     // A key pressed and released, with Shift held around it when asked.
@@ -112,7 +115,6 @@ private:
     // Waits until the UI thread has blocked after `before` blocks (or, with acceptOtherWaits,
     // sits in a wait outside its message queue).
     void SettleAfter(uint64_t before, bool acceptOtherWaits);
-    void PostMouse(HWND hwnd, int x, int y, bool down, bool up);
     POINT ClientToScreenPoint(HWND hwnd, int x, int y);
 
     std::thread ui_;

@@ -88,6 +88,8 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
     case WM_NCLBUTTONDOWN:
         if (wParam == HTCLOSE || wParam == HTHELP)
             PressCaptionButton(window, static_cast<int>(wParam));
+        else if (wParam == HTCAPTION && !window->IsChild())
+            return CallProcedure(window, WM_SYSCOMMAND, SC_MOVE | HTCAPTION, lParam);
         return 0;
     case WM_NCLBUTTONUP:
         if (window->trackedCaptionButton)
@@ -99,6 +101,11 @@ LRESULT WINAPI DefWindowProcW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
             return CallProcedure(window, WM_CLOSE, 0, 0);
         case SC_CONTEXTHELP:
             SendHelp(window);
+            return 0;
+        case SC_MOVE:
+            // With the mouse (the low bits say from where it was pressed): the window follows it.
+            if ((wParam & 0x000F) != 0)
+                MoveWithPointer(hWnd, POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
             return 0;
         default:
             return 0;

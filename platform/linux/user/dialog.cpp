@@ -189,6 +189,14 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void* dialogTemplate, HW
     return hwnd;
 }
 
+bool GetModalLoopMessage(MSG* msg)
+{
+    BOOL got = GetMessageW(msg, nullptr, 0, 0);
+    if (got == 0)
+        PostQuitMessage(static_cast<int>(msg->wParam));  // for the loop outside
+    return got > 0;
+}
+
 void ReleaseDialogResources(Window* window)
 {
     FreeDialogFont(DialogOf(window));
@@ -234,14 +242,7 @@ INT_PTR WINAPI DialogBoxIndirectParamW(HINSTANCE hInstance, LPCDLGTEMPLATEW hDia
 
     // The dialog's own loop serves every window of the thread, until EndDialog.
     MSG msg;
-    while (!info->ended && !window->destroyed) {
-        BOOL got = GetMessageW(&msg, nullptr, 0, 0);
-        if (got == 0) {
-            PostQuitMessage(static_cast<int>(msg.wParam));  // for the loop outside
-            break;
-        }
-        if (got < 0)
-            break;
+    while (!info->ended && !window->destroyed && GetModalLoopMessage(&msg)) {
         if (!IsDialogMessageW(hwnd, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);

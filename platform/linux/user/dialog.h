@@ -29,6 +29,10 @@ HWND CreateDialogFromTemplate(HINSTANCE instance, const void* dialogTemplate, HW
 // Frees what the dialog record holds (its font) when the dialog goes.
 void ReleaseDialogResources(Window* window);
 
+// The next message of a modal loop (a modal dialog's, a move's): false when the loop is to
+// end, on WM_QUIT (posted again for the loop outside) or on an error.
+bool GetModalLoopMessage(MSG* msg);
+
 // MulDiv's rounding of dialog units to pixels: value * base / divisor, halves away from zero.
 int DialogUnitsToPixels(int value, int base, int divisor);
 

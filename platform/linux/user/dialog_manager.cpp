@@ -1,6 +1,11 @@
 // DefDlgProcW and IsDialogMessageW: the default behaviour of dialogs (the dialog procedure's
 // answer and DWLP_MSGRESULT, background, focus kept across activation, the close button as
 // IDCANCEL) and their keyboard interface (Tab and Shift+Tab, Escape, Enter).
+// Tab moves among the tab stops of the window that holds the focus: the dialog, or a child
+// dialog (a page) inside it that is no control container; from a window with no tab stop of
+// its own there (the dialog itself, a tab control) it goes to the first visible tab stop
+// inside the dialog, pages included, where Windows would leave the focus where it is.
+// Enter presses the focused push button (its parent hears BN_CLICKED, as from a click).
 // Not reproduced: arrow keys among groups, mnemonics, DM_SETDEFID.
 #include <algorithm>
 
@@ -43,6 +48,52 @@ void CollectControls(const Window* parent, std::vector<Window*>* out)
         else
             out->push_back(child);
     }
+}
+
+// The window whose tab stops Tab goes through from `focus`: the focus's parent, or the
+// nearest ancestor past the control containers (WS_EX_CONTROLPARENT) on the way to the dialog.
+Window* NavigationScope(Window* dialog, Window* focus)
+{
+    Window* scope = ParentOf(focus);
+    while (scope && scope != dialog && (scope->exStyle & WS_EX_CONTROLPARENT))
+        scope = ParentOf(scope);
+    return scope && (scope == dialog || IsDescendant(dialog, scope)) ? scope : dialog;
+}
+
+// The first (or, going backwards, the last) visible, enabled tab stop inside `parent`, depth
+// first in z-order.
+Window* FirstTabStopInside(const Window* parent, bool backwards)
+{
+    std::vector<HWND> children = parent->children;
+    if (backwards)
+        std::reverse(children.begin(), children.end());
+    for (HWND hwnd : children) {
+        Window* child = WindowOf(hwnd);
+        if (!CanTakeFocus(child))
+            continue;
+        bool stop = (child->style & WS_TABSTOP) != 0;
+        if (stop && !backwards)
+            return child;
+        if (Window* inner = FirstTabStopInside(child, backwards))
+            return inner;
+        if (stop)
+            return child;
+    }
+    return nullptr;
+}
+
+// Where Tab (or Shift+Tab) takes the focus from where it is.
+HWND NextTabStop(Window* dialog, bool backwards)
+{
+    Window* focus = WindowOf(FocusWindow());
+    if (focus && focus != dialog && IsDescendant(dialog, focus)) {
+        Window* scope = NavigationScope(dialog, focus);
+        HWND next = GetNextDlgTabItem(scope->handle, focus->handle, backwards);
+        if (next)
+            return next;
+    }
+    Window* first = FirstTabStopInside(dialog, backwards);
+    return first ? first->handle : nullptr;
 }
 
 HWND RestoreFocus(Window* dialog)
@@ -201,7 +252,7 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg)
             case VK_TAB:
                 if (code & DLGC_WANTTAB)
                     break;
-                if (HWND next = GetNextDlgTabItem(hDlg, FocusWindow(), (GetKeyState(VK_SHIFT) & 0x8000) != 0))
+                if (HWND next = NextTabStop(dialog, (GetKeyState(VK_SHIFT) & 0x8000) != 0))
                     SetFocus(next);
                 return TRUE;
             case VK_ESCAPE:
@@ -209,17 +260,20 @@ BOOL WINAPI IsDialogMessageW(HWND hDlg, LPMSG lpMsg)
                              reinterpret_cast<LPARAM>(GetDlgItem(hDlg, IDCANCEL)));
                 return TRUE;
             case VK_RETURN: {
-                int id = IDOK;
-                HWND button = nullptr;
                 if (code & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
-                    button = lpMsg->hwnd;
-                    id = GetDlgCtrlID(button);
-                } else {
-                    LRESULT defaultId = SendMessageW(hDlg, DM_GETDEFID, 0, 0);
-                    if (HIWORD(defaultId) == DC_HASDEFID)
-                        id = LOWORD(defaultId);
-                    button = GetDlgItem(hDlg, id);
+                    // The focused push button is pressed: its parent (a page, or the dialog)
+                    // hears of it as of a click.
+                    HWND button = lpMsg->hwnd;
+                    if (IsWindowEnabled(button))
+                        SendMessageW(GetParent(button), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(button), BN_CLICKED),
+                                     reinterpret_cast<LPARAM>(button));
+                    return TRUE;
                 }
+                int id = IDOK;
+                LRESULT defaultId = SendMessageW(hDlg, DM_GETDEFID, 0, 0);
+                if (HIWORD(defaultId) == DC_HASDEFID)
+                    id = LOWORD(defaultId);
+                HWND button = GetDlgItem(hDlg, id);
                 if (button && !IsWindowEnabled(button))
                     return TRUE;
                 SendMessageW(hDlg, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(button));

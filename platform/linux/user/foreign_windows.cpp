@@ -1,6 +1,7 @@
 // Other programs' windows: handles for the keys of the current source, and a switch per
 // operation over the sources: the simulated system in tests, the X server on the X11 display
-// (keys are X window ids).
+// (keys are X window ids). A handle value is never made twice; the handle of an X window that
+// is gone is retired, so a reused X id gets a new one.
 #include "foreign_windows.h"
 
 #include <chrono>
@@ -79,20 +80,58 @@ HICON X11SmallIcon(HWND hwnd, uint64_t key)
     if (!display::x11::ForeignWindowIcon(key, GetSystemMetrics(SM_CXSMICON), &icon))
         return nullptr;
     std::lock_guard<std::mutex> lock(g_mutex);
-    Entry& entry = g_entryOfHandle[hwnd];
-    if (!entry.smallIcon)
-        entry.smallIcon = gdi::CreateIcon(std::move(icon));
-    return entry.smallIcon;
+    auto it = g_entryOfHandle.find(hwnd);
+    if (it == g_entryOfHandle.end())
+        return nullptr;  // retired meanwhile
+    if (!it->second.smallIcon)
+        it->second.smallIcon = gdi::CreateIcon(std::move(icon));
+    return it->second.smallIcon;
 }
 
-// Mark and sweep: the icons made for windows that are no longer listed are destroyed (their
-// handles stay reserved, so a handle never names another window).
-void SweepIcons(const std::vector<uint64_t>& presentKeys)
+// Forgets a window that is gone: its handle names nothing from now on, and its key, when the
+// source gives it to a new window, gets a new handle. The caller holds g_mutex.
+void RetireKey(uint64_t key)
+{
+    auto it = g_handleOfKey.find(key);
+    if (it == g_handleOfKey.end())
+        return;
+    auto entry = g_entryOfHandle.find(it->second);
+    if (entry != g_entryOfHandle.end()) {
+        if (entry->second.smallIcon)
+            gdi::DestroyIconHandle(entry->second.smallIcon);
+        g_entryOfHandle.erase(entry);
+    }
+    g_handleOfKey.erase(it);
+}
+
+// Mark and sweep over the X server's windows, each time they are listed: the handles of
+// destroyed windows are retired (X ids are reused), as are those of windows no longer listed
+// that are gone; a window that is only not listed now (withdrawn) keeps its handle but not its
+// icon, which is made again when asked for.
+void SweepX11Handles(const std::vector<uint64_t>& presentKeys, const std::vector<uint64_t>& destroyedKeys)
 {
     std::set<uint64_t> present(presentKeys.begin(), presentKeys.end());
-    std::lock_guard<std::mutex> lock(g_mutex);
-    for (auto& [hwnd, entry] : g_entryOfHandle) {
-        if (entry.smallIcon && !present.count(entry.key)) {
+    std::vector<uint64_t> absent;
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        for (uint64_t key : destroyedKeys)
+            RetireKey(key);
+        for (auto& [key, hwnd] : g_handleOfKey)
+            if (!present.count(key))
+                absent.push_back(key);
+    }
+    for (uint64_t key : absent) {
+        bool alive = display::x11::ForeignWindowExists(key);
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!alive) {
+            RetireKey(key);
+            continue;
+        }
+        auto it = g_handleOfKey.find(key);
+        if (it == g_handleOfKey.end())
+            continue;
+        Entry& entry = g_entryOfHandle[it->second];
+        if (entry.smallIcon) {
             gdi::DestroyIconHandle(entry.smallIcon);
             entry.smallIcon = nullptr;
         }
@@ -158,8 +197,9 @@ std::vector<HWND> ForeignTopLevels()
         break;
     }
     case Source::X11: {
-        std::vector<uint64_t> keys = display::x11::ForeignWindowIds();
-        SweepIcons(keys);
+        std::vector<uint64_t> destroyed;
+        std::vector<uint64_t> keys = display::x11::ForeignWindowIds(&destroyed);
+        SweepX11Handles(keys, destroyed);
         for (uint64_t key : keys)
             result.push_back(ForeignHandleForKey(key));
         break;
@@ -207,8 +247,7 @@ bool ShowForeignWindow(HWND hwnd, int command)
         bool wasVisible = window->visible;
         window->lastShowCommand = command;
         ++window->showCalls;
-        window->visible = command != SW_HIDE && command != SW_MINIMIZE && command != SW_SHOWMINIMIZED &&
-                          command != SW_SHOWMINNOACTIVE;
+        window->visible = command != SW_HIDE;  // a minimised window stays visible
         return wasVisible;
     }
     case Source::X11: {

@@ -1,6 +1,7 @@
 // Other programs' top-level windows, seen through a source: the simulated system in tests; the
 // X server's windows (the window manager's client list) on the X11 display. Each window gets
-// an HWND that is never reused; a window that has vanished fails every call cleanly.
+// an HWND that is never reused; a window that has vanished fails every call cleanly, and a new
+// window that the server gives the same X id gets a handle of its own.
 #pragma once
 
 #include <cstdint>

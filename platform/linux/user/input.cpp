@@ -2,6 +2,9 @@
 // messages when a thread's queue reaches its input stage: mouse messages to the window under
 // the point (or the capture), in client coordinates or as non-client messages, double clicks
 // on the clock, keys to the focus window. A disabled top-level window takes no input.
+// GetKeyState answers as of the input message last taken from the queue, as on Windows (a
+// Shift released after a Tab still counts as down while that Tab is handled); the flags of a
+// mouse message are the keys' state when the event was converted.
 // Not reproduced: WM_MOUSEACTIVATE and WM_SETCURSOR are not sent (a press activates its
 // top-level window directly); no Alt key handling (WM_SYSKEYDOWN); focus, activation and
 // capture are one state per process rather than per thread.
@@ -30,7 +33,8 @@ std::mutex g_mutex;
 std::deque<InputEvent> g_raw;
 std::deque<ThreadMessage> g_converted;
 POINT g_cursor{0, 0};
-bool g_keyDown[256] = {};
+bool g_keyDown[256] = {};   // as the converted events have it
+bool g_keyState[256] = {};  // as the messages taken from the queue have it (GetKeyState)
 
 constexpr UINT kDoubleClickTime = 500;
 constexpr int kDoubleClickDistance = 6;
@@ -175,13 +179,16 @@ void ConvertKey(const InputEvent& event)
     Window* target = WindowOf(FocusWindow());
     if (!target)
         target = WindowOf(ActiveWindow());
-    if (event.kind == InputKind::KeyDown || event.kind == InputKind::KeyUp)
+    bool keyEvent = event.kind == InputKind::KeyDown || event.kind == InputKind::KeyUp;
+    if (keyEvent)
         g_keyDown[event.virtualKey & 0xFF] = event.kind == InputKind::KeyDown;
-    if (!target)
+    Window* topLevel = target ? TopLevelOf(target) : nullptr;
+    if (!topLevel || topLevel->IsDisabledFlag()) {
+        // No message will carry it: the key's state changes now (no key stays down for ever).
+        if (keyEvent)
+            g_keyState[event.virtualKey & 0xFF] = event.kind == InputKind::KeyDown;
         return;
-    Window* topLevel = TopLevelOf(target);
-    if (!topLevel || topLevel->IsDisabledFlag())
-        return;
+    }
     switch (event.kind) {
     case InputKind::KeyDown:
         Emit(target, WM_KEYDOWN, event.virtualKey, 1);
@@ -227,6 +234,21 @@ bool InRange(UINT message, UINT first, UINT last)
     return (first == 0 && last == 0) || (message >= first && message <= last);
 }
 
+// The key state that a message taken from the queue leaves for GetKeyState.
+void NoteTakenMessage(const MSG& message)
+{
+    if (message.message == WM_KEYDOWN || message.message == WM_KEYUP) {
+        g_keyState[message.wParam & 0xFF] = message.message == WM_KEYDOWN;
+        return;
+    }
+    // Each button's down, up and double click are three messages in a row.
+    for (MouseButton button : {MouseButton::Left, MouseButton::Right, MouseButton::Middle}) {
+        UINT down = ClientMessageFor(InputKind::ButtonDown, button, false);
+        if (message.message >= down && message.message <= down + 2)
+            g_keyState[ButtonKey(button)] = message.message != down + 1;
+    }
+}
+
 }  // namespace
 
 void PostInput(const InputEvent& event)
@@ -248,8 +270,10 @@ bool TakeInputMessage(std::thread::id thread, HWND filter, UINT first, UINT last
         }
         if (it->thread == thread && MatchesWindowFilter(it->message.hwnd, filter) && InRange(it->message.message, first, last)) {
             *out = it->message;
-            if (remove)
+            if (remove) {
+                NoteTakenMessage(it->message);
                 g_converted.erase(it);
+            }
             return true;
         }
         ++it;
@@ -283,7 +307,7 @@ using namespace user;
 SHORT WINAPI GetKeyState(int nVirtKey)
 {
     UserLock lock;
-    return g_keyDown[nVirtKey & 0xFF] ? static_cast<SHORT>(0x8000) : 0;
+    return g_keyState[nVirtKey & 0xFF] ? static_cast<SHORT>(0x8000) : 0;
 }
 
 UINT WINAPI GetDoubleClickTime(void)

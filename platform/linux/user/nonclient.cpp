@@ -1,7 +1,7 @@
 // Frames and captions drawn by the layer. Every 3D edge goes through gdi::PaintEdge; the
 // caption glyphs are small pixel pictures so they look the same whatever fonts are installed.
-// Not reproduced: no system menu, minimise or maximise buttons, no dragging by the caption or
-// sizing by the frame; the help button sends WM_HELP at once (the handheld way) rather than
+// Not reproduced: no system menu, minimise or maximise buttons, no sizing by the frame, no
+// keyboard move; the help button sends WM_HELP at once (the handheld way) rather than
 // entering a context-help mode, and caption buttons are tracked with the capture instead of a
 // modal loop inside WM_NCLBUTTONDOWN.
 #include "nonclient.h"
@@ -13,6 +13,7 @@
 #include "../gdi/edge.h"
 #include "../gdi/font.h"
 #include "../include/w32/gdi.h"
+#include "dialog.h"
 #include "focus.h"
 #include "painting.h"
 
@@ -231,6 +232,66 @@ void ReleaseCaptionButton(Window* window, int hit)
         ReleaseCapture();
     if (tracked && hit == tracked)
         SendMessageW(window->handle, WM_SYSCOMMAND, tracked == HTCLOSE ? SC_CLOSE : SC_CONTEXTHELP, 0);
+}
+
+namespace {
+
+bool IsMouseMove(UINT message)
+{
+    return message == WM_MOUSEMOVE || message == WM_NCMOUSEMOVE;
+}
+
+bool IsLeftRelease(UINT message)
+{
+    return message == WM_LBUTTONUP || message == WM_NCLBUTTONUP;
+}
+
+bool IsKeyboardMessage(UINT message)
+{
+    return message == WM_KEYDOWN || message == WM_KEYUP || message == WM_CHAR;
+}
+
+}  // namespace
+
+void MoveWithPointer(HWND hwnd, POINT start)
+{
+    RECT original{};
+    if (!GetWindowRect(hwnd, &original))
+        return;
+    POINT grip{start.x - original.left, start.y - original.top};
+    auto follow = [&](POINT pointer) {
+        SetWindowPos(hwnd, nullptr, pointer.x - grip.x, pointer.y - grip.y, 0, 0,
+                     SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    };
+    SetCapture(hwnd);
+    SendMessageW(hwnd, WM_ENTERSIZEMOVE, 0, 0);
+    // Mouse messages are taken by their point on the screen, whichever window they were
+    // converted for: those that were waiting when the move began went to the window under the
+    // pointer, as non-client messages.
+    MSG msg;
+    while (IsWindow(hwnd) && GetCapture() == hwnd && GetModalLoopMessage(&msg)) {
+        if (IsMouseMove(msg.message)) {
+            follow(msg.pt);
+            continue;
+        }
+        if (IsLeftRelease(msg.message)) {
+            follow(msg.pt);
+            break;
+        }
+        if (msg.message == WM_KEYDOWN && msg.wParam == VK_ESCAPE) {
+            SetWindowPos(hwnd, nullptr, original.left, original.top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+            break;
+        }
+        if (IsKeyboardMessage(msg.message) || (msg.message >= WM_MOUSEMOVE && msg.message <= WM_MOUSEWHEEL) ||
+            (msg.message >= WM_NCMOUSEMOVE && msg.message <= WM_NCLBUTTONDBLCLK))
+            continue;  // the move has the mouse and the keyboard
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    if (GetCapture() == hwnd)
+        ReleaseCapture();
+    if (IsWindow(hwnd))
+        SendMessageW(hwnd, WM_EXITSIZEMOVE, 0, 0);
 }
 
 }  // namespace user

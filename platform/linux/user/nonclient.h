@@ -24,9 +24,16 @@ LRESULT HitTestWindow(const Window* window, POINT screen);
 void PaintNonClientArea(Window* window);
 
 // Default handling of the caption buttons: a press starts tracking, the release over the same
-// button sends WM_SYSCOMMAND (SC_CLOSE or SC_CONTEXTHELP).
+// button sends WM_SYSCOMMAND (SC_CLOSE or SC_CONTEXTHELP). A press elsewhere on the caption
+// sends SC_MOVE, which moves the window with the pointer.
 void PressCaptionButton(Window* window, int hit);
 void MoveOverCaptionButton(Window* window, POINT screen);
 void ReleaseCaptionButton(Window* window, int hit);
+
+// SC_MOVE with the mouse, as a press on the caption starts it: the window follows the pointer
+// (its point under the pointer stays under it) until the button comes up; Escape puts it back.
+// A modal loop, as on Windows, between WM_ENTERSIZEMOVE and WM_EXITSIZEMOVE; it serves every
+// other message of the thread meanwhile. `start` is the press's point on the screen.
+void MoveWithPointer(HWND hwnd, POINT start);
 
 }  // namespace user

@@ -18,7 +18,8 @@ struct Atoms {
     Atom wmProtocols, wmDeleteWindow, wmState, utf8String, motifWmHints;
     Atom netSupported, netSupportingWmCheck, netClientList, netActiveWindow, netCloseWindow;
     Atom netCurrentDesktop, netWorkarea, netWmName, netWmPid, netWmIcon, netWmState, netWmStateHidden;
-    Atom netWmWindowType, netWmWindowTypeNormal, netWmWindowTypeDialog;
+    Atom netWmWindowType, netWmWindowTypeNormal, netWmWindowTypeDialog, netWmWindowTypeDesktop, netWmWindowTypeDock;
+    Atom netWmStateSkipTaskbar, netWmStateSkipPager, netWmMoveresize;
     Atom manager, systemTraySelection, systemTrayOpcode, systemTrayVisual, xembed, xembedInfo;
     // The layer's own: a mark on every top-level window a process of this layer makes (its
     // value is the owning process id), and the requests another process of the layer sends to it.

@@ -3,6 +3,8 @@
 // second instance must find), what they are called, whether they show, their icons and
 // process ids, and the requests a program may make of them: activate, show or hide, close.
 // A window that vanishes on the way makes the call fail; the error it causes is ignored.
+// Every listed window is watched for its DestroyNotify, so that an id the server gives to a
+// new window is never taken for the old one.
 #include "foreign.h"
 
 #include <algorithm>
@@ -43,9 +45,75 @@ bool HasState(Window xid, Atom state)
     return std::find(states.begin(), states.end(), state) != states.end();
 }
 
+// ICCCM's WM_STATE, which the window manager keeps on the windows it manages.
+constexpr unsigned long kIconicState = 3;
+
+// Shown, or minimised: a minimised window stays visible on Windows, with its task bar button.
+// A window on another desktop or withdrawn is not.
 bool IsShowing(Window xid, const XWindowAttributes& attributes)
 {
-    return attributes.map_state == IsViewable && !HasState(xid, Names().netWmStateHidden);
+    if (attributes.map_state == IsViewable)
+        return true;
+    std::vector<unsigned long> state;
+    return ReadCardinals(xid, Names().wmState, Names().wmState, &state, 2) && !state.empty() &&
+           state[0] == kIconicState;
+}
+
+// The desktop's own windows and those it keeps off its task bar.
+bool KeptOffTaskBar(Window xid)
+{
+    const Atoms& atoms = Names();
+    std::vector<unsigned long> types;
+    if (ReadCardinals(xid, atoms.netWmWindowType, XA_ATOM, &types, 32))
+        for (unsigned long type : types)
+            if (type == atoms.netWmWindowTypeDesktop || type == atoms.netWmWindowTypeDock)
+                return true;
+    return HasState(xid, atoms.netWmStateSkipTaskbar);
+}
+
+// Listed windows watched for their destruction, and the ids destroyed since the last listing.
+// Guarded by the connection's lock.
+std::set<Window> g_watched;
+std::vector<uint64_t> g_destroyed;
+
+void NoteDestroyed(Window xid)
+{
+    if (g_watched.erase(xid))
+        g_destroyed.push_back(xid);
+}
+
+// Asks for the window's DestroyNotify. A window already gone counts as destroyed at once.
+void Watch(Window xid)
+{
+    XSelectInput(Connection(), xid, StructureNotifyMask);
+    g_watched.insert(xid);
+    XWindowAttributes attributes{};
+    if (!WindowAttributes(xid, &attributes))
+        NoteDestroyed(xid);
+}
+
+Bool IsWatchedDestruction(Display*, XEvent* event, XPointer)
+{
+    return event->type == DestroyNotify && g_watched.count(event->xdestroywindow.window) ? True : False;
+}
+
+// Takes the destructions of watched windows out of the queue, leaving every other event.
+void TakeQueuedDestructions()
+{
+    XEvent event;
+    while (XCheckIfEvent(Connection(), &event, IsWatchedDestruction, nullptr))
+        NoteDestroyed(event.xdestroywindow.window);
+}
+
+// The window behind a listed id, still the one that was listed: it exists, and no destruction
+// of the id has come (the round trip of the attributes brings any that happened before it).
+bool IsListedWindowAlive(Window xid, XWindowAttributes* attributes)
+{
+    std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
+    if (HandleOfXWindow(xid) || !WindowAttributes(xid, attributes))
+        return false;
+    TakeQueuedDestructions();
+    return std::find(g_destroyed.begin(), g_destroyed.end(), static_cast<uint64_t>(xid)) == g_destroyed.end();
 }
 
 bool Supports(Atom feature)
@@ -117,9 +185,11 @@ void AddRootChildren(bool withWindowManager, std::set<Window>* seen, std::vector
 
 }  // namespace
 
-std::vector<uint64_t> ForeignWindowIds()
+std::vector<uint64_t> ForeignWindowIds(std::vector<uint64_t>* destroyed)
 {
     std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
+    XSync(Connection(), False);  // every destruction until now is in the queue
+    TakeQueuedDestructions();
     std::vector<uint64_t> ids;
     std::set<Window> seen;
     bool withWindowManager = WindowManagerPresent();
@@ -135,13 +205,27 @@ std::vector<uint64_t> ForeignWindowIds()
         withWindowManager = false;
     }
     AddRootChildren(withWindowManager, &seen, &ids);
+    // A window destroyed from now on is noted in the next listing, before its id is read again.
+    for (uint64_t id : ids)
+        if (!g_watched.count(XidOf(id)))
+            Watch(XidOf(id));
+    destroyed->swap(g_destroyed);
+    g_destroyed.clear();
     return ids;
 }
 
 bool ForeignWindowExists(uint64_t id)
 {
     XWindowAttributes attributes{};
-    return !HandleOfXWindow(XidOf(id)) && WindowAttributes(XidOf(id), &attributes);
+    return IsListedWindowAlive(XidOf(id), &attributes);
+}
+
+void NoteForeignWindowEvent(const XEvent& event)
+{
+    if (event.type != DestroyNotify)
+        return;
+    std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
+    NoteDestroyed(event.xdestroywindow.window);
 }
 
 bool DescribeForeignWindow(uint64_t id, user::ForeignWindowFacts* facts)
@@ -149,7 +233,7 @@ bool DescribeForeignWindow(uint64_t id, user::ForeignWindowFacts* facts)
     std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
     Window xid = XidOf(id);
     XWindowAttributes attributes{};
-    if (HandleOfXWindow(xid) || !WindowAttributes(xid, &attributes))
+    if (!IsListedWindowAlive(xid, &attributes))
         return false;
     std::string title;
     if (!ReadText(xid, Names().netWmName, &title))
@@ -163,19 +247,32 @@ bool DescribeForeignWindow(uint64_t id, user::ForeignWindowFacts* facts)
         XFree(classHint.res_name);
         XFree(classHint.res_class);
     }
+    if (KeptOffTaskBar(xid))
+        facts->className = u"DesktopExplorerWindow";
     facts->visible = IsShowing(xid, attributes);
     unsigned long pid = 0;
     facts->processId = ReadCardinal(xid, Names().netWmPid, XA_CARDINAL, &pid) ? static_cast<uint32_t>(pid) : 0;
     // Gone while we read: nothing of it counts.
-    return WindowAttributes(xid, &attributes);
+    return IsListedWindowAlive(xid, &attributes);
 }
 
 bool ForeignWindowIcon(uint64_t id, int size, gdi::Icon* icon)
 {
+    std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
+    XWindowAttributes attributes{};
+    if (!IsListedWindowAlive(XidOf(id), &attributes))
+        return false;
     std::vector<unsigned long> values;
     // At most about 4 MB of images are read; larger sets are cut and their last image dropped.
-    return ReadCardinals(XidOf(id), Names().netWmIcon, XA_CARDINAL, &values, 1 << 20) &&
-           IconFromProperty(values, size, icon);
+    if (ReadCardinals(XidOf(id), Names().netWmIcon, XA_CARDINAL, &values, 1 << 20))
+        return IconFromProperty(values, size, icon);
+    XWMHints* hints = XGetWMHints(Connection(), XidOf(id));
+    if (!hints)
+        return false;
+    bool made = (hints->flags & IconPixmapHint) &&
+                IconFromPixmaps(hints->icon_pixmap, (hints->flags & IconMaskHint) ? hints->icon_mask : 0, size, icon);
+    XFree(hints);
+    return made;
 }
 
 bool ShowForeignWindow(uint64_t id, int command, bool* wasVisible)
@@ -183,7 +280,7 @@ bool ShowForeignWindow(uint64_t id, int command, bool* wasVisible)
     std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
     Window xid = XidOf(id);
     XWindowAttributes attributes{};
-    if (HandleOfXWindow(xid) || !WindowAttributes(xid, &attributes))
+    if (!IsListedWindowAlive(xid, &attributes))
         return false;
     *wasVisible = IsShowing(xid, attributes);
     if (LayerProcessOf(xid)) {
@@ -213,7 +310,7 @@ bool ActivateForeignWindow(uint64_t id)
     std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
     Window xid = XidOf(id);
     XWindowAttributes attributes{};
-    if (HandleOfXWindow(xid) || !WindowAttributes(xid, &attributes))
+    if (!IsListedWindowAlive(xid, &attributes))
         return false;
     if (LayerProcessOf(xid)) {
         SendLayerRequest(xid, Names().layerSetForeground, 0);
@@ -234,7 +331,7 @@ bool CloseForeignWindow(uint64_t id)
     std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
     Window xid = XidOf(id);
     XWindowAttributes attributes{};
-    if (HandleOfXWindow(xid) || !WindowAttributes(xid, &attributes))
+    if (!IsListedWindowAlive(xid, &attributes))
         return false;
     const Atoms& atoms = Names();
     if (WindowManagerPresent() && Supports(atoms.netCloseWindow)) {

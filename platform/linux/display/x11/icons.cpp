@@ -1,5 +1,5 @@
 // Icons as X properties, both ways: the executable's icon for its windows, and other
-// programs' _NET_WM_ICON values for WM_GETICON.
+// programs' _NET_WM_ICON values and WM_HINTS pixmaps for WM_GETICON.
 #include "icons.h"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include "../../include/w32/resource.h"
 #include "../../include/w32/user.h"
 #include "../../resource/module.h"
+#include "image.h"
 
 namespace display::x11 {
 
@@ -43,6 +44,20 @@ void AppendIcon(HINSTANCE module, LPCWSTR group, int size, std::vector<unsigned 
     }
     if (handle)
         DestroyIcon(handle);
+}
+
+// A pixmap's contents, or null; its size and depth in the out parameters.
+XImage* ReadPixmap(Pixmap pixmap, unsigned int* width, unsigned int* height, unsigned int* depth)
+{
+    Window root = 0;
+    int x = 0;
+    int y = 0;
+    unsigned int border = 0;
+    if (!pixmap || !XGetGeometry(Connection(), pixmap, &root, &x, &y, width, height, &border, depth))
+        return nullptr;
+    if (*width == 0 || *height == 0 || *width > kLargestSide || *height > kLargestSide)
+        return nullptr;
+    return XGetImage(Connection(), pixmap, 0, 0, *width, *height, AllPlanes, ZPixmap);
 }
 
 }  // namespace
@@ -103,6 +118,53 @@ bool IconFromProperty(const std::vector<unsigned long>& values, int size, gdi::I
     found.pixels.reserve(bestWidth * bestHeight);
     for (size_t i = 0; i < bestWidth * bestHeight; ++i)
         found.pixels.push_back(static_cast<uint32_t>(values[best + 2 + i]));
+    *icon = (found.width == size && found.height == size) ? std::move(found) : gdi::ScaleIcon(found, size, size);
+    return true;
+}
+
+bool IconFromPixmaps(Pixmap picture, Pixmap mask, int size, gdi::Icon* icon)
+{
+    std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
+    Display* display = Connection();
+    unsigned int width = 0;
+    unsigned int height = 0;
+    unsigned int depth = 0;
+    XImage* image = ReadPixmap(picture, &width, &height, &depth);
+    if (!image)
+        return false;
+    // A deep pixmap holds pixels of the screen's visual, the only one a client can assume.
+    Visual* visual = DefaultVisual(display, ScreenNumber());
+    bool known = depth == 1 || (depth == static_cast<unsigned int>(DefaultDepth(display, ScreenNumber())) &&
+                                visual->c_class == TrueColor);
+    XImage* maskImage = nullptr;
+    if (known && mask) {
+        unsigned int maskWidth = 0;
+        unsigned int maskHeight = 0;
+        unsigned int maskDepth = 0;
+        maskImage = ReadPixmap(mask, &maskWidth, &maskHeight, &maskDepth);
+        if (maskImage && (maskDepth != 1 || maskWidth < width || maskHeight < height)) {
+            XDestroyImage(maskImage);
+            maskImage = nullptr;  // a mask that does not fit the picture is ignored
+        }
+    }
+    gdi::Icon found;
+    if (known) {
+        found.width = static_cast<int>(width);
+        found.height = static_cast<int>(height);
+        found.pixels.reserve(static_cast<size_t>(width) * height);
+        for (unsigned int y = 0; y < height; ++y)
+            for (unsigned int x = 0; x < width; ++x) {
+                unsigned long pixel = XGetPixel(image, static_cast<int>(x), static_cast<int>(y));
+                uint32_t rgb = depth == 1 ? (pixel ? 0x000000u : 0xFFFFFFu) : RgbOfPixel(pixel, visual);
+                bool opaque = !maskImage || XGetPixel(maskImage, static_cast<int>(x), static_cast<int>(y));
+                found.pixels.push_back(opaque ? 0xFF000000u | rgb : 0);
+            }
+    }
+    if (maskImage)
+        XDestroyImage(maskImage);
+    XDestroyImage(image);
+    if (!known)
+        return false;
     *icon = (found.width == size && found.height == size) ? std::move(found) : gdi::ScaleIcon(found, size, size);
     return true;
 }

@@ -86,4 +86,16 @@ void PutPixels(Drawable drawable, GC gc, Visual* visual, int depth, const uint32
     PutConverted(drawable, gc, visual, depth, pixels, pitch, area);
 }
 
+uint32_t RgbOfPixel(unsigned long pixel, const Visual* visual)
+{
+    auto channel = [pixel](unsigned long mask) -> uint32_t {
+        if (!mask)
+            return 0;
+        int shift = __builtin_ctzl(mask);
+        unsigned long maximum = mask >> shift;
+        return static_cast<uint32_t>((((pixel & mask) >> shift) * 255 + maximum / 2) / maximum);
+    };
+    return (channel(visual->red_mask) << 16) | (channel(visual->green_mask) << 8) | channel(visual->blue_mask);
+}
+
 }  // namespace display::x11

@@ -1,5 +1,5 @@
 // Putting pixels of the layer (0x00RRGGBB, or premultiplied 0xAARRGGBB for a 32-bit visual)
-// on an X drawable of a given visual.
+// on an X drawable of a given visual, and reading a pixel of a TrueColor visual back.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +14,8 @@ namespace display::x11 {
 // buffer as it is; any other is converted pixel by pixel.
 void PutPixels(Drawable drawable, GC gc, Visual* visual, int depth, const uint32_t* pixels, int pitch, int width,
                int height, RECT area);
+
+// A pixel value of a TrueColor visual as 0x00RRGGBB.
+uint32_t RgbOfPixel(unsigned long pixel, const Visual* visual);
 
 }  // namespace display::x11

@@ -1,8 +1,9 @@
 // The program's top-level windows as X windows: made without the window manager's frame (the
 // layer draws the caption), placed where the program asks, named and marked for the window
-// manager, pagers and other processes of this layer, and painted from their surfaces.
-// Not followed: a move the window manager makes on its own (the program's place stays the
-// window's place for the layer), and the window manager's iconify and maximize.
+// manager, pagers and other processes of this layer, and painted from their surfaces. A move
+// or resize the window manager makes reaches the program as a placement of its own
+// (window_events.cpp); reports older than the layer's last move of the window are ignored.
+// Not followed: the window manager's iconify and maximize.
 #include "top_level.h"
 
 #include <algorithm>
@@ -28,6 +29,8 @@ struct TopLevel {
     GC gc = nullptr;
     bool shown = false;   // as the program has it
     bool mapped = false;  // as the X server has it
+    RECT placed{};        // the place last asked of the server or reported by it
+    unsigned long moveSerial = 0;  // the request number of the layer's last move of it
 };
 
 // Guarded by the connection's lock.
@@ -130,12 +133,40 @@ bool OnScreen(const RECT& rc)
     return rc.right > screen.left && rc.left < screen.right && rc.bottom > screen.top && rc.top < screen.bottom;
 }
 
+// Owned windows and tool windows have no task bar button on Windows: the desktop is asked to
+// keep them off its task bar and pager.
+bool KeptOffTaskBar(const user::Window& window)
+{
+    return window.owner || (window.exStyle & WS_EX_TOOLWINDOW);
+}
+
+// The window manager reads the state when it maps the window and drops it when the window is
+// withdrawn, so it is stated before every mapping.
+void WriteInitialState(Window xid, const user::Window& window)
+{
+    const Atoms& atoms = Names();
+    if (KeptOffTaskBar(window))
+        WriteCardinals(xid, atoms.netWmState, XA_ATOM, {atoms.netWmStateSkipTaskbar, atoms.netWmStateSkipPager});
+    else
+        XDeleteProperty(Connection(), xid, atoms.netWmState);
+}
+
 void Map(TopLevel& topLevel, const user::Window& window)
 {
-    // The window manager reads the place when it maps the window: state it again.
+    // The window manager reads the place and the state when it maps the window: state them again.
     WriteSizeHints(topLevel.xid, window);
+    WriteInitialState(topLevel.xid, window);
     XMapRaised(Connection(), topLevel.xid);
     topLevel.mapped = true;
+    // A window manager still forgetting the window's last mapping may drop the state just
+    // written; asked once it manages the window again, it keeps it.
+    if (KeptOffTaskBar(window) && WindowManagerPresent()) {
+        const Atoms& atoms = Names();
+        constexpr long kAddState = 1;
+        constexpr long kFromApplication = 1;
+        SendRootMessage(topLevel.xid, atoms.netWmState, kAddState, static_cast<long>(atoms.netWmStateSkipTaskbar),
+                        static_cast<long>(atoms.netWmStateSkipPager), kFromApplication);
+    }
 }
 
 void Unmap(TopLevel& topLevel)
@@ -205,6 +236,7 @@ void TopLevelCreated(HWND hwnd)
     TopLevel topLevel;
     topLevel.xid = xid;
     topLevel.gc = XCreateGC(display, xid, 0, nullptr);
+    topLevel.placed = window->rect;
     g_byHandle[hwnd] = topLevel;
     g_byXid[xid] = hwnd;
     WriteIdentity(xid, *window);
@@ -236,10 +268,15 @@ void TopLevelMoved(HWND hwnd)
     bool wanted = WantsMapping(*topLevel, *window);
     if (topLevel->mapped && !wanted)
         Unmap(*topLevel);  // before the move, which the window manager could otherwise correct
-    WriteSizeHints(topLevel->xid, *window);
-    XMoveResizeWindow(Connection(), topLevel->xid, window->rect.left, window->rect.top,
-                      static_cast<unsigned>(std::max(window->Width(), 1)),
-                      static_cast<unsigned>(std::max(window->Height(), 1)));
+    if (!EqualRect(&topLevel->placed, &window->rect)) {
+        // The server already has a place the window manager reported: nothing to ask then.
+        WriteSizeHints(topLevel->xid, *window);
+        topLevel->moveSerial = NextRequest(Connection());
+        XMoveResizeWindow(Connection(), topLevel->xid, window->rect.left, window->rect.top,
+                          static_cast<unsigned>(std::max(window->Width(), 1)),
+                          static_cast<unsigned>(std::max(window->Height(), 1)));
+        topLevel->placed = window->rect;
+    }
     if (!topLevel->mapped && wanted)
         Map(*topLevel, *window);
     XFlush(Connection());
@@ -261,6 +298,25 @@ void TopLevelShown(HWND hwnd, bool visible)
     else
         Unmap(*topLevel);
     XFlush(Connection());
+}
+
+bool TakeServerPlace(HWND hwnd, const XConfigureEvent& configure, RECT* place)
+{
+    std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
+    TopLevel* topLevel = Find(hwnd);
+    // A hidden window's place is the program's; a report from before the layer's last move
+    // tells of a place the window has already left.
+    if (!topLevel || !topLevel->mapped || configure.serial < topLevel->moveSerial)
+        return false;
+    // The window manager's own reports (sent events) are in root coordinates, as ICCCM has
+    // them; the server's are relative to the parent, which is the root only when no window
+    // manager (which may have put the window in a frame) runs. Otherwise only the size counts.
+    POINT origin{topLevel->placed.left, topLevel->placed.top};
+    if (configure.send_event || !WindowManagerPresent())
+        origin = POINT{configure.x, configure.y};
+    topLevel->placed = RECT{origin.x, origin.y, origin.x + configure.width, origin.y + configure.height};
+    *place = topLevel->placed;
+    return true;
 }
 
 void TopLevelTitleChanged(HWND hwnd)

@@ -19,4 +19,9 @@ void PutSurface(HWND hwnd, RECT area);
 // Handles an event on one of the program's top-level windows; false for any other window.
 bool HandleTopLevelEvent(XEvent& event);
 
+// Where the window is on the screen after a ConfigureNotify of it (reports are taken in the
+// order they came); false when the report is to be ignored: the window is not on view, or the
+// layer has moved it since.
+bool TakeServerPlace(HWND hwnd, const XConfigureEvent& configure, RECT* place);
+
 }  // namespace display::x11

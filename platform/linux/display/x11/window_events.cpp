@@ -1,5 +1,7 @@
 // Events on the program's top-level windows: exposure repaints from the surface; pointer and
-// keys become the window manager's input in screen coordinates; focus coming and going becomes
+// keys become the window manager's input in screen coordinates (the pointer's own, which stay
+// right while the window moves under it); a move or resize by the window manager becomes the
+// window's placement (WM_MOVE, WM_SIZE, GetWindowRect); focus coming and going becomes
 // activation and deactivation; the window manager's close request becomes WM_CLOSE; and
 // another process of this layer asks for ShowWindow or SetForegroundWindow, which run here,
 // on the window's own thread, as Windows delivers them through the owner's queue.
@@ -34,18 +36,11 @@ void RunOnWindowThread(HWND hwnd, const std::function<void()>& task)
         user::RunOnThread(window->thread, task);
 }
 
-POINT ScreenPoint(HWND hwnd, int x, int y)
-{
-    user::Window* window = user::WindowOf(hwnd);
-    // The layer's own idea of the window's place counts: it is where the program put it.
-    return window ? POINT{window->rect.left + x, window->rect.top + y} : POINT{x, y};
-}
-
-void PostPointer(HWND hwnd, user::InputKind kind, unsigned int button, int x, int y)
+void PostPointer(HWND hwnd, user::InputKind kind, unsigned int button, int xRoot, int yRoot)
 {
     user::InputEvent input;
     input.kind = kind;
-    input.screen = ScreenPoint(hwnd, x, y);
+    input.screen = POINT{xRoot, yRoot};
     input.topLevel = hwnd;
     switch (button) {
     case Button1:
@@ -183,6 +178,29 @@ void OnClientMessage(HWND hwnd, const XClientMessageEvent& message)
         RunOnWindowThread(hwnd, [hwnd] { SetForegroundWindow(hwnd); });
 }
 
+// The window manager moved or sized the window (or confirmed the layer's own move): the
+// program's window takes that place, as if it had been moved by SetWindowPos. Every report
+// waiting for the window is taken, in order; the place after the last one counts.
+void OnConfigure(HWND hwnd, XEvent& event)
+{
+    RECT place{};
+    bool changed = false;
+    {
+        std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
+        do {
+            changed = TakeServerPlace(hwnd, event.xconfigure, &place) || changed;
+        } while (XCheckTypedWindowEvent(Connection(), event.xany.window, ConfigureNotify, &event));
+    }
+    if (!changed)
+        return;
+    RunOnWindowThread(hwnd, [hwnd, place] {
+        RECT current{};
+        if (GetWindowRect(hwnd, &current) && !EqualRect(&current, &place))
+            SetWindowPos(hwnd, nullptr, place.left, place.top, place.right - place.left, place.bottom - place.top,
+                         SWP_NOZORDER | SWP_NOACTIVATE);
+    });
+}
+
 }  // namespace
 
 bool HandleTopLevelEvent(XEvent& event)
@@ -200,7 +218,7 @@ bool HandleTopLevelEvent(XEvent& event)
     case ButtonRelease:
         NoteEventTime(event.xbutton.time);
         PostPointer(hwnd, event.type == ButtonPress ? user::InputKind::ButtonDown : user::InputKind::ButtonUp,
-                    event.xbutton.button, event.xbutton.x, event.xbutton.y);
+                    event.xbutton.button, event.xbutton.x_root, event.xbutton.y_root);
         break;
     case MotionNotify: {
         // Only the newest position of a run of motion counts.
@@ -210,13 +228,16 @@ bool HandleTopLevelEvent(XEvent& event)
             }
         }
         NoteEventTime(event.xmotion.time);
-        PostPointer(hwnd, user::InputKind::Move, 0, event.xmotion.x, event.xmotion.y);
+        PostPointer(hwnd, user::InputKind::Move, 0, event.xmotion.x_root, event.xmotion.y_root);
         break;
     }
     case KeyPress:
     case KeyRelease:
         NoteEventTime(event.xkey.time);
         PostKey(hwnd, event.xkey);
+        break;
+    case ConfigureNotify:
+        OnConfigure(hwnd, event);
         break;
     case FocusIn:
         OnFocusIn(hwnd, event.xfocus);

@@ -9,6 +9,8 @@
 
 #include "../../gdi/png.h"
 #include "../../user/window.h"
+#include "foreign.h"
+#include "image.h"
 #include "system_tray.h"
 #include "top_level.h"
 
@@ -31,6 +33,7 @@ void Route(XEvent& event)
 {
     if (HandleTopLevelEvent(event))
         return;
+    NoteForeignWindowEvent(event);
     HandleSystemTrayEvent(event);
 }
 
@@ -86,21 +89,9 @@ bool SaveScreenPng(const std::string& path)
         if (!image)
             return false;
         Visual* visual = DefaultVisual(Connection(), ScreenNumber());
-        auto channel = [](unsigned long pixel, unsigned long mask) -> uint32_t {
-            if (!mask)
-                return 0;
-            int shift = __builtin_ctzl(mask);
-            unsigned long maximum = mask >> shift;
-            return static_cast<uint32_t>((((pixel & mask) >> shift) * 255 + maximum / 2) / maximum);
-        };
-        for (int y = 0; y < height; ++y) {
-            for (int x = 0; x < width; ++x) {
-                unsigned long pixel = XGetPixel(image, x, y);
-                pixels[static_cast<size_t>(y) * width + x] = (channel(pixel, visual->red_mask) << 16) |
-                                                             (channel(pixel, visual->green_mask) << 8) |
-                                                             channel(pixel, visual->blue_mask);
-            }
-        }
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels[static_cast<size_t>(y) * width + x] = RgbOfPixel(XGetPixel(image, x, y), visual);
         XDestroyImage(image);
     }
     return gdi::SavePngPixels(pixels.data(), width, height, width, path);

@@ -1,0 +1,66 @@
+# Installs the build in BUILD_DIR under the prefix STAGE and checks what landed there; any
+# failure ends the script with an error, which fails the test. VALIDATE is desktop-file-validate.
+cmake_minimum_required(VERSION 3.22)
+file(REMOVE_RECURSE ${STAGE})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${STAGE}
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "cmake --install failed:\n${output}")
+endif()
+message(STATUS "installed:\n${output}")
+
+set(program ${STAGE}/bin/pelltrix)
+set(entry ${STAGE}/share/applications/pelltrix.desktop)
+set(autostart ${STAGE}/share/doc/pelltrix/pelltrix-autostart.desktop)
+foreach(path ${program} ${entry} ${autostart})
+    if(NOT EXISTS ${path})
+        message(FATAL_ERROR "not installed: ${path}")
+    endif()
+endforeach()
+
+# The installed program is the real one: without a display it says so on one line, exit 1.
+execute_process(COMMAND env -u DISPLAY -u W32_DISPLAY ${program}
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE errors)
+if(NOT result EQUAL 1 OR NOT errors MATCHES "no display")
+    message(FATAL_ERROR "the installed program did not run as expected: exit ${result}, stderr: ${errors}")
+endif()
+
+# The icons, in the hicolor theme under the name the entries give: PNG images of their size
+# with an alpha channel (colour type 6).
+foreach(size 16 32)
+    set(png ${STAGE}/share/icons/hicolor/${size}x${size}/apps/pelltrix.png)
+    if(NOT EXISTS ${png})
+        message(FATAL_ERROR "not installed: ${png}")
+    endif()
+    file(READ ${png} header LIMIT 26 HEX)
+    math(EXPR side_hex "${size}" OUTPUT_FORMAT HEXADECIMAL)
+    string(REPLACE "0x" "" side_hex ${side_hex})
+    string(LENGTH ${side_hex} digits)
+    while(digits LESS 8)
+        set(side_hex "0${side_hex}")
+        string(LENGTH ${side_hex} digits)
+    endwhile()
+    set(wanted "89504e470d0a1a0a0000000d49484452${side_hex}${side_hex}0806")
+    if(NOT header STREQUAL wanted)
+        message(FATAL_ERROR "${png} is no ${size} x ${size} PNG with alpha: ${header}")
+    endif()
+endforeach()
+
+# The entries start the installed program by name, the autostart one hidden, with the icon.
+foreach(case "${entry}|Exec=pelltrix" "${autostart}|Exec=pelltrix -m")
+    string(REPLACE "|" ";" case "${case}")
+    list(GET case 0 file)
+    list(GET case 1 exec)
+    file(STRINGS ${file} lines)
+    set(icon "Icon=pelltrix")
+    if(NOT exec IN_LIST lines OR NOT icon IN_LIST lines)
+        message(FATAL_ERROR "${file} does not say ${exec} and Icon=pelltrix")
+    endif()
+    if(NOT VALIDATE)
+        message(FATAL_ERROR "desktop-file-validate is missing (Debian package desktop-file-utils)")
+    endif()
+    execute_process(COMMAND ${VALIDATE} ${file} RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+    if(NOT result EQUAL 0 OR NOT output STREQUAL "")
+        message(FATAL_ERROR "desktop-file-validate refuses ${file}:\n${output}")
+    endif()
+endforeach()
