@@ -332,9 +332,9 @@ TEST_F(Startup, MainTemplateMissingEndsQuietly)
     EXPECT_TRUE(run->TopLevels().empty());
 }
 
-TEST_F(Startup, WithoutANotificationAreaTheProgramRunsWithoutTrayIcon)
+TEST_F(Startup, ARefusedTrayAddLeavesTheProgramRunningWithoutTrayIcon)
 {
-    Script([](sys::SimulatedSystem& system) { system.trayPresent = false; });
+    Script([](sys::SimulatedSystem& system) { system.FailWith("Shell_NotifyIconW", NIM_ADD); });
     Start();
     ASSERT_NE(main, nullptr);
     EXPECT_TRUE(Visible(main));

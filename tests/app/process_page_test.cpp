@@ -173,6 +173,14 @@ TEST_F(ProcessList, RowsAreReconciledWithEachSnapshot)
          {{106, u"zeta.exe", u"6", false}, {105, u"epsilon.exe", u"1", false}, {104, u"delta.exe", u"4", true}}},
         {"the selected process and every other ends as a new one starts",
          [] { SetProcesses({{107, u"eta.exe", 2}}); }, 0, {{107, u"eta.exe", u"2", true}}},
+        // Linux lets a process have an empty name (a zombie that set an empty comm): its row
+        // shows an empty name beside its id and threads, and takes a click like any other.
+        {"a process with an empty name is listed with its id and threads",
+         [] { AddProcess({108, u"", 1}); },
+         0,
+         {{108, u"", u"1", false}, {107, u"eta.exe", u"2", true}}},
+        {"and is selected by a click like any other", [] {}, 108, {{108, u"", u"1", true}, {107, u"eta.exe", u"2", false}}},
+        {"and goes like any other", [] { EndProcess(108); }, 0, {{107, u"eta.exe", u"2", true}}},
     };
 
     StartOnProcessPage({{101, u"alpha.exe", 3}, {102, u"beta.exe", 2}, {103, u"gamma.exe", 5}});

@@ -9,6 +9,7 @@
 #include <X11/Xutil.h>
 
 #include "include/w32/gdi.h"
+#include "include/w32/kernel.h"
 #include "layer_test_support.h"
 
 namespace e2e {
@@ -378,6 +379,36 @@ TEST(TopLevelWindows, PointerAndKeysArriveAsMessages)
             EXPECT_FALSE(WasRecorded(hwnd, WM_CHAR));
         }
     }
+    DestroyWindow(hwnd);
+}
+
+// A loop that always finds a timer due (its work between two GetMessageW calls outlasts the
+// timer's period) still gets its windows' input: the display is read on every retrieval,
+// not only when the thread would sleep.
+TEST(TopLevelWindows, InputArrivesWhileATimerIsAlwaysDue)
+{
+    const int left = 140;
+    const int top = 120;
+    HWND hwnd = CreateRecordingWindow(u"e2e busy loop", left, top, 160, 120, WS_POPUP | WS_VISIBLE, RGB(90, 90, 90));
+    Window xid = ShownXWindow("e2e busy loop");
+    ASSERT_NE(xid, 0u);
+    Recorded().clear();
+    Child xdotool = LayerSession().Start({"xdotool", "mousemove", "--sync", std::to_string(left + 30),
+                                          std::to_string(top + 40), "click", "1"});
+    UINT_PTR timer = SetTimer(nullptr, 0, 1, nullptr);
+    bool clicked = false;
+    auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!clicked && std::chrono::steady_clock::now() < deadline) {
+        MSG message;
+        if (GetMessageW(&message, nullptr, 0, 0) <= 0)
+            break;
+        DispatchMessageW(&message);
+        Sleep(25);  // longer than the timer's period (at least 10 ms): the next retrieval finds it due
+        clicked = WasRecorded(hwnd, WM_LBUTTONUP);
+    }
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(clicked);
+    EXPECT_EQ(xdotool.WaitForExit(), 0);
     DestroyWindow(hwnd);
 }
 

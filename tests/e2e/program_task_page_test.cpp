@@ -280,8 +280,9 @@ protected:
     }
     bool ClickButton(size_t index)
     {
-        std::vector<Geometry> buttons = PageButtons();
-        if (buttons.size() != 2)
+        // Waited for: on a loaded machine the page may not be drawn whole yet.
+        std::vector<Geometry> buttons;
+        if (!WaitUntil([&] { return (buttons = PageButtons()).size() == 2; }))
             return false;
         return session.Click(buttons[index].CenterX(), buttons[index].y + 6);
     }

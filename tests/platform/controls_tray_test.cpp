@@ -48,12 +48,6 @@ protected:
         return run.OnUi([&] { return Shell_NotifyIconW(message, &data); });
     }
 
-    void SetTrayPresent(bool present)
-    {
-        std::lock_guard<std::recursive_mutex> lock(sys::Simulated().mutex);
-        sys::Simulated().trayPresent = present;
-    }
-
     w32test::ProgramRun run{u"", nullptr, controlstest::MessageLoopEntry};
     HWND host = nullptr;
 };
@@ -138,14 +132,18 @@ TEST_F(TrayTest, CallsThatCannotSucceedFailAndChangeNothing)
     EXPECT_FALSE(run.OnUi([] { return Shell_NotifyIconW(NIM_ADD, nullptr); }));
 }
 
-TEST_F(TrayTest, WithoutANotificationAreaTheAddFails)
+// An add that the system refuses keeps nothing; one that succeeds needs no tray to exist
+// (the desktop's tray shows the icon whenever one appears).
+TEST_F(TrayTest, ARefusedAddKeepsNothing)
 {
     HICON icon = SolidIcon(0xFF00C000);
-    SetTrayPresent(false);
+    {
+        std::lock_guard<std::recursive_mutex> lock(sys::Simulated().mutex);
+        sys::Simulated().FailWith("Shell_NotifyIconW", NIM_ADD, 1);
+    }
     EXPECT_FALSE(Notify(NIM_ADD, Record(1, NIF_MESSAGE | NIF_ICON, icon)));
     EXPECT_TRUE(shell::TrayIcons().empty());
     EXPECT_FALSE(Notify(NIM_MODIFY, Record(1, NIF_ICON, icon)));
-    SetTrayPresent(true);
     EXPECT_TRUE(Notify(NIM_ADD, Record(1, NIF_MESSAGE | NIF_ICON, icon)));
     EXPECT_EQ(shell::TrayIcons().size(), 1u);
 }
@@ -181,7 +179,7 @@ TEST_F(TrayTest, ATapPostsTheCallbackWithTheIdAndTheMouseMessage)
     EXPECT_FALSE(shell::TrayMouseMessage(host, 1, WM_LBUTTONDOWN));
 }
 
-TEST_F(TrayTest, ABackendSeesEveryChangeAndDecidesWhetherATrayExists)
+TEST_F(TrayTest, ABackendSeesEveryChange)
 {
     struct Seen {
         shell::TrayChange change;
@@ -189,18 +187,15 @@ TEST_F(TrayTest, ABackendSeesEveryChangeAndDecidesWhetherATrayExists)
         uint32_t firstPixel;
     };
     std::vector<Seen> seen;
-    bool present = true;
-    shell::SetTrayBackend({[&] { return present; },
-                           [&](shell::TrayChange change, const shell::TrayIcon& icon) {
-                               seen.push_back({change, icon.id, icon.hasPicture ? icon.picture.pixels[0] : 0});
-                           }});
+    shell::SetTrayBackend({[&](shell::TrayChange change, const shell::TrayIcon& icon) {
+        seen.push_back({change, icon.id, icon.hasPicture ? icon.picture.pixels[0] : 0});
+    }});
     HICON green = SolidIcon(0xFF00C000);
     HICON red = SolidIcon(0xFFC00000);
     EXPECT_TRUE(Notify(NIM_ADD, Record(1, NIF_ICON, green)));
     EXPECT_TRUE(Notify(NIM_MODIFY, Record(1, NIF_ICON, red)));
     EXPECT_TRUE(Notify(NIM_DELETE, Record(1, 0)));
-    present = false;
-    EXPECT_FALSE(Notify(NIM_ADD, Record(2, NIF_ICON, green)));
+    EXPECT_FALSE(Notify(NIM_MODIFY, Record(1, NIF_ICON, green)));  // gone: nothing to report
     shell::SetTrayBackend({});
     ASSERT_EQ(seen.size(), 3u);
     EXPECT_EQ(seen[0].change, shell::TrayChange::Added);

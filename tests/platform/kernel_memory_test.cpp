@@ -31,6 +31,9 @@ TEST(KernelMemory, GlobalMemoryStatusAgreesWithProcMeminfo)
     MEMORYSTATUS status;
     std::memset(&status, 0xAB, sizeof status);
     status.dwLength = sizeof status;
+    // Other programs change what is available at any moment: the call is read between two
+    // readings of the file, and its figures must lie between theirs (with a little slack).
+    std::map<std::string, uint64_t> before = ReadMeminfo();
     GlobalMemoryStatus(&status);
     std::map<std::string, uint64_t> meminfo = ReadMeminfo();
     ASSERT_GT(meminfo["MemTotal"], 0u);
@@ -39,11 +42,14 @@ TEST(KernelMemory, GlobalMemoryStatusAgreesWithProcMeminfo)
     // Totals are exact and pointer-sized, so hosts above 4 GiB report right.
     EXPECT_EQ(static_cast<uint64_t>(status.dwTotalPhys), meminfo["MemTotal"] * 1024);
     EXPECT_EQ(static_cast<uint64_t>(status.dwTotalPageFile), (meminfo["MemTotal"] + meminfo["SwapTotal"]) * 1024);
-    // What is available moves between two readings: allow 2 % of the total.
-    const double slack = meminfo["MemTotal"] * 1024 * 0.02;
-    EXPECT_NEAR(static_cast<double>(status.dwAvailPhys), meminfo["MemAvailable"] * 1024.0, slack);
-    const double used = 100.0 * (meminfo["MemTotal"] - meminfo["MemAvailable"]) / meminfo["MemTotal"];
-    EXPECT_NEAR(status.dwMemoryLoad, used, 2.5);
+    const double slack = meminfo["MemTotal"] * 1024 * 0.01;
+    const double fewest = std::min(before["MemAvailable"], meminfo["MemAvailable"]) * 1024.0;
+    const double most = std::max(before["MemAvailable"], meminfo["MemAvailable"]) * 1024.0;
+    EXPECT_GE(static_cast<double>(status.dwAvailPhys), fewest - slack);
+    EXPECT_LE(static_cast<double>(status.dwAvailPhys), most + slack);
+    auto load = [&](double availableKb) { return 100.0 * (meminfo["MemTotal"] - availableKb) / meminfo["MemTotal"]; };
+    EXPECT_GE(status.dwMemoryLoad, load(most / 1024.0) - 1.5);
+    EXPECT_LE(status.dwMemoryLoad, load(fewest / 1024.0) + 1.5);
     EXPECT_LE(status.dwMemoryLoad, 100u);
     EXPECT_LE(status.dwAvailPhys, status.dwTotalPhys);
     EXPECT_LE(status.dwAvailVirtual, status.dwTotalVirtual);

@@ -64,7 +64,13 @@ TEST(KernelThread, CreateSuspendedRunsNothingBeforeTheLastResume)
     EXPECT_EQ(ResumeThread(thread.handle), 2u);
     Spend(50);
     EXPECT_FALSE(thread.control.started.load());
-    EXPECT_LT(CpuTime100ns(thread.handle), 10000u) << "a held thread used a millisecond of CPU";
+    // Held at the gate, its processor time stands still (however long it took to get there).
+    EXPECT_TRUE(Eventually([&] {
+        const uint64_t before = CpuTime100ns(thread.handle);
+        Spend(20);
+        return CpuTime100ns(thread.handle) == before;
+    }, 60000)) << "a held thread kept running";
+    EXPECT_FALSE(thread.control.started.load());
 
     EXPECT_EQ(ResumeThread(thread.handle), 1u);
     ASSERT_TRUE(Eventually([&] { return thread.control.started.load(); }));

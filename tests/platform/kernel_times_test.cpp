@@ -69,7 +69,8 @@ TEST(KernelTimes, TimesAreKeptAfterTheThreadEnds)
     ASSERT_TRUE(GetThreadTimes(handle, &creation, &exit, &kernel, &user));
     const uint64_t total = FromFileTime(kernel) + FromFileTime(user);
     EXPECT_GE(total, report.ownCpu100ns);
-    EXPECT_LT(total - report.ownCpu100ns, 10000u) << "more than a millisecond after its last reading";
+    // Its end costs far less than its 30 ms of work (a sanitizer's slower end included).
+    EXPECT_LT(total - report.ownCpu100ns, report.ownCpu100ns) << "the times ran on after its last reading";
     EXPECT_GE(FromFileTime(exit), FromFileTime(creation));
     EXPECT_GT(FromFileTime(creation), 0u);
 
@@ -110,11 +111,20 @@ TEST(KernelTimes, KernelAndUserTimesSplitTheTotal)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TestThread thread(c.routine);
-        ASSERT_TRUE(Eventually([&] { return CpuTime100ns(thread.handle) > 3000000; }));  // 300 ms of CPU
+        // The split is taken over a stretch of steady running: the thread's start (and what
+        // a sanitizer adds to it) costs kernel time of its own. Deadlines are generous: an
+        // instrumented build on a loaded machine runs threads many times slower.
         FILETIME creation, exit, kernel, user;
+        ASSERT_TRUE(Eventually([&] { return CpuTime100ns(thread.handle) > 1000000; }, 120000));  // 100 ms of CPU
         ASSERT_TRUE(GetThreadTimes(thread.handle, &creation, &exit, &kernel, &user));
-        const double total = static_cast<double>(FromFileTime(kernel) + FromFileTime(user));
-        const double kernelShare = FromFileTime(kernel) / total;
+        const uint64_t kernelBefore = FromFileTime(kernel);
+        const uint64_t userBefore = FromFileTime(user);
+        ASSERT_TRUE(Eventually([&] { return CpuTime100ns(thread.handle) > kernelBefore + userBefore + 3000000; },
+                               120000));  // 300 ms more
+        ASSERT_TRUE(GetThreadTimes(thread.handle, &creation, &exit, &kernel, &user));
+        const double kernelTime = static_cast<double>(FromFileTime(kernel) - kernelBefore);
+        const double total = kernelTime + static_cast<double>(FromFileTime(user) - userBefore);
+        const double kernelShare = kernelTime / total;
         EXPECT_GE(kernelShare, c.minKernelShare);
         EXPECT_LE(kernelShare, c.maxKernelShare);
         EXPECT_EQ(FromFileTime(exit), 0u) << "a running thread has no exit time";

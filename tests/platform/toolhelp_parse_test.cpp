@@ -380,6 +380,11 @@ TEST_F(FakeProcTree, EachProcessFallsBackPerFileAndOnlyProcessesWithoutFactsAreL
     for (int i = 0; i < 300; ++i)
         longLine += " 18446744073709551615";
     Write(p / "stat", longLine + "\n");
+    // 112: a zombie whose name is empty (Linux allows it: a process may set an empty comm),
+    // with no exe link and no arguments left: listed, with an empty name.
+    p = Process(112);
+    Write(p / "stat", StatLine(112, "", 'Z', 1, 1));
+    Write(p / "cmdline", "");
     // Entries that are not processes.
     std::filesystem::create_directories(root_ / "self");
     std::filesystem::create_directories(root_ / "12ab");
@@ -401,6 +406,7 @@ TEST_F(FakeProcTree, EachProcessFallsBackPerFileAndOnlyProcessesWithoutFactsAreL
         {109, 1, 1, std::u16string(259, u'L')},
         {110, 1, 2, u"python3"},
         {111, 1, 7, u"wide"},
+        {112, 1, 1, u""},
     };
     DWORD error = 0;
     std::optional<std::vector<ProcessRecord>> table = ReadProcessTable(root_.string(), error);

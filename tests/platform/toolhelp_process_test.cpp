@@ -175,15 +175,15 @@ TEST_F(ProcessSnapshotTest, ProcessesThatComeAndGoDuringASnapshotNeverBreakIt)
             }
         });
     }
+    // Only what the test controls is asserted: the snapshot's own order and the steady child.
+    // Other processes of the host may be anything (a zombie with an empty name is allowed;
+    // the prepared /proc trees of toolhelp_parse_test cover such cases).
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);
         std::optional<std::vector<ProcessEntry>> entries = ListProcesses();
         ASSERT_TRUE(entries.has_value());
-        for (size_t i = 0; i < entries->size(); ++i) {
-            if (i > 0) {
-                EXPECT_LT((*entries)[i - 1].pid, (*entries)[i].pid);
-            }
-            EXPECT_FALSE((*entries)[i].name.empty()) << (*entries)[i].pid;
+        for (size_t i = 1; i < entries->size(); ++i) {
+            EXPECT_LT((*entries)[i - 1].pid, (*entries)[i].pid);
         }
         const ProcessEntry* entry = FindEntry(*entries, steady.pid());
         ASSERT_NE(entry, nullptr);

@@ -1,5 +1,6 @@
 // Shell_NotifyIconW and the layer's record of the notification area: icons keyed by window
-// and id, with copies of their pictures, and the callback a tap on an icon posts.
+// and id, with copies of their pictures, and the callback a tap on an icon posts. An icon is
+// kept from its add to its delete whether or not a tray shows it meanwhile.
 // Not done: balloon tips, NIM_SETFOCUS and NIM_SETVERSION, hidden and shared icons.
 #include "tray.h"
 
@@ -21,22 +22,6 @@ TrayBackend g_backend;
 
 // The part of the record every version of it has: up to and including hIcon.
 constexpr DWORD kSmallestRecord = offsetof(NOTIFYICONDATAW, szTip);
-
-bool NotificationAreaPresent()
-{
-    std::function<bool()> present;
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        present = g_backend.present;
-    }
-    if (present)
-        return present();
-    if (sys::IsSimulated()) {
-        std::lock_guard<std::recursive_mutex> lock(sys::Simulated().mutex);
-        return sys::Simulated().trayPresent;
-    }
-    return true;
-}
 
 void Report(TrayChange change, const TrayIcon& icon)
 {
@@ -78,7 +63,7 @@ void ApplyRecord(TrayIcon* icon, const NOTIFYICONDATAW* data)
 
 BOOL AddIcon(const NOTIFYICONDATAW* data)
 {
-    if (!IsWindow(data->hWnd) || !NotificationAreaPresent())
+    if (!IsWindow(data->hWnd))
         return FALSE;
     TrayIcon added;
     {

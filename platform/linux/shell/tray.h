@@ -30,16 +30,16 @@ std::vector<TrayIcon> TrayIcons();
 // is no such icon or it has no callback.
 bool TrayMouseMessage(HWND hwnd, UINT id, UINT mouseMessage);
 
-// What a display backend with a real notification area provides. `present` says whether a
-// notification area exists now (an add fails without one); `changed` is called on the thread
-// that changed the icon, after the change, with the icon as it now is (removed: its last state).
+// What shows the icons on a real desktop: the X notification area (XEmbed, in display/x11),
+// or another kind of tray beside it. An add succeeds whether or not such a tray exists now: the
+// backend keeps the icon waiting and shows it when a tray appears, and shows it again when a
+// tray drops it or is restarted. `changed` is called on the thread that changed the icon, after
+// the change, with the icon as it now is (removed: its last state).
 enum class TrayChange { Added, Modified, Removed };
 struct TrayBackend {
-    std::function<bool()> present;
     std::function<void(TrayChange, const TrayIcon&)> changed;
 };
-// Installs the backend; an empty one restores the default: the simulated system's
-// trayPresent on a simulated system, otherwise a notification area that always exists.
+// Installs the backend; an empty one leaves the icons only in the layer's record (headless).
 void SetTrayBackend(TrayBackend backend);
 
 // Forgets every icon (between the tests of one process).

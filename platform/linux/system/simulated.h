@@ -80,9 +80,6 @@ struct SimulatedSystem {
     RECT workArea{0, 0, 240, 294};
     bool workAreaAvailable = true;
 
-    // A notification area exists; without one, adding a tray icon fails.
-    bool trayPresent = true;
-
     // CPU time (100-ns units) credited to each thread the program created, in creation order.
     std::vector<uint64_t> threadCpu100ns;
     // When set, threads that return never signal their handles (a thread that never ends).

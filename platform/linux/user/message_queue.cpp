@@ -218,6 +218,19 @@ DWORD MessageTime()
     return static_cast<DWORD>(sys::NowMs());
 }
 
+// Turns what the display has already received into input now. Waiting for the thread to
+// sleep is not enough: a thread that always has a due timer or a posted message would never
+// see its windows' exposures, clicks or the tray's requests.
+void TakeDisplayEvents()
+{
+    int fd = display::EventFd();
+    if (fd < 0)
+        return;
+    pollfd ready{fd, POLLIN, 0};
+    if (poll(&ready, 1, 0) > 0 && (ready.revents & POLLIN))
+        display::DispatchPendingEvents();
+}
+
 void Block(Queue& queue)
 {
     int timeout = -1;
@@ -258,6 +271,7 @@ bool Retrieve(MSG* out, HWND filter, UINT first, UINT last, bool remove, bool wa
         Drain(*queue);
         ProcessSent(*queue);
         HandleTerminationRequest();
+        TakeDisplayEvents();
         UserLock lock;
         if (TakePosted(*queue, filter, first, last, remove, out))
             return true;

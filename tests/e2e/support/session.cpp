@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -184,6 +185,14 @@ void Child::Stop()
     }
 }
 
+void Child::Kill()
+{
+    if (pid_ <= 0 || status_)
+        return;
+    kill(pid_, SIGKILL);
+    Reap(true);
+}
+
 XSession::XSession(SessionOptions options)
 {
     XSetErrorHandler(IgnoreProtocolError);
@@ -322,8 +331,10 @@ void XSession::StopServer()
     server_.Stop();
 }
 
-void XSession::StopTray()
+void XSession::StopTray(bool abruptly)
 {
+    if (abruptly)
+        tray_.Kill();
     tray_.Stop();
     if (display_)
         WaitUntil([this] { return TrayManager(display_) == 0; });
@@ -385,6 +396,15 @@ bool IsolateNamedObjects(std::string* why)
         return false;
     }
     return true;
+}
+
+std::vector<Child> StartCompetingLoad()
+{
+    std::vector<Child> load;
+    long processors = sysconf(_SC_NPROCESSORS_ONLN);
+    for (long i = 0; i < std::max(processors, 1L); ++i)
+        load.emplace_back(std::vector<std::string>{"sh", "-c", "while :; do :; done"}, std::vector<std::string>{});
+    return load;
 }
 
 std::string ArtifactDirectory()

@@ -43,6 +43,8 @@ public:
     // The exit status (128 + signal for a killed process) once it has ended within `limit`.
     std::optional<int> WaitForExit(std::chrono::milliseconds limit = 30s);
     void Stop();
+    // Ends it at once (SIGKILL), as a crash would: it gets no chance to tidy up.
+    void Kill();
 
 private:
     bool Reap(bool block);
@@ -86,7 +88,9 @@ public:
     // The notification area: tint2's (the default) or trayer's.
     enum class Tray { Tint2, Trayer };
     bool StartTray(Tray which = Tray::Tint2);
-    void StopTray();
+    // Ends the tray, politely or (abruptly) with SIGKILL, and waits until it owns the
+    // selection no longer.
+    void StopTray(bool abruptly = false);
     bool TrayRunning() const;
 
     // Input as a person gives it, through the XTEST extension (xdotool).
@@ -112,6 +116,10 @@ private:
 // mutex) are private to the test, as if it ran on a machine of its own. False when the system
 // allows neither a namespace as root nor one inside a user namespace.
 bool IsolateNamedObjects(std::string* why);
+
+// A competing load: one busy loop per processor, at normal priority, as children of the test
+// (stopped when the objects go).
+std::vector<Child> StartCompetingLoad();
 
 // Where artefacts go: $W32_TEST_ARTIFACTS, else build/artifacts below the working directory.
 std::string ArtifactDirectory();

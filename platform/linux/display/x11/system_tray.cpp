@@ -1,8 +1,9 @@
 // Tray icons in the X notification area: each icon the program adds is a small window with
 // _XEMBED_INFO, docked with SYSTEM_TRAY_REQUEST_DOCK at the owner of _NET_SYSTEM_TRAY_S<n>.
-// Its picture is drawn scaled to the size the tray gives it; presses and releases become the
-// icon's callback message. When the tray goes away the icons wait, and a tray that appears
-// later (MANAGER on the root) gets them again.
+// An icon added while no tray runs waits; a tray that appears (MANAGER on the root) gets every
+// icon; one that goes away or drops an icon (reparents it to the root) gets it again. The
+// picture is drawn whenever the window becomes visible or changes size, scaled to the size
+// the tray gives it; presses and releases become the icon's callback message.
 // Not done: tips and balloon messages.
 #include "system_tray.h"
 
@@ -11,10 +12,9 @@
 #include <unistd.h>
 #include <vector>
 
-#include "../../gdi/icon.h"
 #include "../../include/w32/user.h"
 #include "../../shell/tray.h"
-#include "image.h"
+#include "system_tray_picture.h"
 
 namespace display::x11 {
 
@@ -25,6 +25,9 @@ constexpr int kStartSide = 22;
 constexpr long kRequestDock = 0;
 constexpr long kXembedMapped = 1;
 constexpr int kDoubleClickDistance = 3;
+// A tray that keeps dropping an icon is not asked again and again: this many requests per
+// icon and tray.
+constexpr int kMostDockRequests = 3;
 
 struct Press {
     unsigned int button = 0;
@@ -37,18 +40,14 @@ struct DockedIcon {
     HWND hwnd = nullptr;
     UINT id = 0;
     shell::TrayIcon record;
-    Window xid = 0;
-    GC gc = nullptr;
-    Visual* visual = nullptr;
-    int depth = 0;
-    Colormap colormap = 0;
-    bool ownColormap = false;
-    int width = kStartSide;
-    int height = kStartSide;
+    IconWindow window;
+    bool embedded = false;  // a child of the tray's window now
+    int dockRequests = 0;   // sent to the current tray
     Press lastPress;
 };
 
-// Guarded by the connection's lock.
+// Guarded by the connection's lock. g_manager is the tray the icons are docked with (0: none
+// known); it is watched (StructureNotify) so that its end is seen.
 std::vector<DockedIcon> g_icons;
 Window g_manager = 0;
 
@@ -68,7 +67,7 @@ DockedIcon* FindIcon(HWND hwnd, UINT id)
 DockedIcon* FindIconByWindow(Window xid)
 {
     for (DockedIcon& icon : g_icons)
-        if (icon.xid && icon.xid == xid)
+        if (icon.window.xid && icon.window.xid == xid)
             return &icon;
     return nullptr;
 }
@@ -96,138 +95,149 @@ Visual* TrayArgbVisual(Window manager)
 void DestroyIconWindow(DockedIcon& icon)
 {
     Display* display = Connection();
-    if (icon.gc)
-        XFreeGC(display, icon.gc);
-    if (icon.xid)
-        XDestroyWindow(display, icon.xid);
-    if (icon.ownColormap)
-        XFreeColormap(display, icon.colormap);
-    icon.gc = nullptr;
-    icon.xid = 0;
-    icon.ownColormap = false;
+    if (icon.window.gc)
+        XFreeGC(display, icon.window.gc);
+    if (icon.window.xid)
+        XDestroyWindow(display, icon.window.xid);
+    if (icon.window.ownColormap)
+        XFreeColormap(display, icon.window.colormap);
+    icon.window = IconWindow{};
+    icon.embedded = false;
     XFlush(display);
 }
 
-// Draws the picture scaled to the largest square that fits the window, centred.
-void Paint(DockedIcon& icon)
+// The icon's window for a tray: unmapped, a child of the root, with the visual the tray asks
+// for and the XEmbed information (version 0, "map me") set before any request is sent.
+bool CreateIconWindow(DockedIcon& icon, Window manager)
 {
-    if (!icon.xid)
-        return;
     Display* display = Connection();
-    int width = std::max(icon.width, 1);
-    int height = std::max(icon.height, 1);
-    int side = std::min(width, height);
-    int left = (width - side) / 2;
-    int top = (height - side) / 2;
-    gdi::Icon picture;
-    if (icon.record.hasPicture && icon.record.picture.width > 0 && icon.record.picture.height > 0)
-        picture = gdi::ScaleIcon(icon.record.picture, side, side);
-    bool hasPicture = picture.pixels.size() == static_cast<size_t>(side) * static_cast<size_t>(side);
-    bool argb = icon.depth == 32;
-
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height), 0);
-    // Without an alpha channel, a 1-bit mask keeps the tray's background where the picture is clear.
-    int stride = (width + 7) / 8;
-    std::vector<char> mask(static_cast<size_t>(stride) * static_cast<size_t>(height), 0);
-    for (int y = 0; hasPicture && y < side; ++y) {
-        for (int x = 0; x < side; ++x) {
-            uint32_t pixel = picture.pixels[static_cast<size_t>(y) * side + x];
-            uint32_t alpha = pixel >> 24;
-            size_t at = static_cast<size_t>(top + y) * width + left + x;
-            if (argb) {
-                auto premultiply = [alpha](uint32_t channel) { return (channel * alpha + 127) / 255; };
-                pixels[at] = (alpha << 24) | (premultiply((pixel >> 16) & 0xFF) << 16) |
-                             (premultiply((pixel >> 8) & 0xFF) << 8) | premultiply(pixel & 0xFF);
-            } else {
-                pixels[at] = pixel & 0xFFFFFF;
-                if (alpha >= 128)
-                    mask[static_cast<size_t>(top + y) * stride + (left + x) / 8] |= static_cast<char>(1 << ((left + x) % 8));
-            }
-        }
-    }
-    RECT all{0, 0, width, height};
-    if (argb) {
-        PutPixels(icon.xid, icon.gc, icon.visual, icon.depth, pixels.data(), width, width, height, all);
-    } else {
-        XClearWindow(display, icon.xid);
-        Pixmap clip = XCreateBitmapFromData(display, icon.xid, mask.data(), static_cast<unsigned>(width),
-                                            static_cast<unsigned>(height));
-        XSetClipMask(display, icon.gc, clip);
-        PutPixels(icon.xid, icon.gc, icon.visual, icon.depth, pixels.data(), width, width, height, all);
-        XSetClipMask(display, icon.gc, None);
-        XFreePixmap(display, clip);
-    }
-    XFlush(display);
-}
-
-// Makes the icon's window for the current tray and asks the tray to embed it.
-void Dock(DockedIcon& icon, Window manager)
-{
-    DestroyIconWindow(icon);
-    Display* display = Connection();
-    const Atoms& atoms = Names();
+    IconWindow& window = icon.window;
     XSetWindowAttributes attributes{};
     attributes.event_mask = kIconEvents;
     attributes.border_pixel = 0;
     unsigned long mask = CWEventMask | CWBorderPixel | CWColormap | CWBackPixel | CWBackPixmap;
     if (Visual* argb = TrayArgbVisual(manager)) {
-        icon.visual = argb;
-        icon.depth = 32;
-        icon.colormap = XCreateColormap(display, Root(), argb, AllocNone);
-        icon.ownColormap = true;
+        window.visual = argb;
+        window.depth = 32;
+        window.colormap = XCreateColormap(display, Root(), argb, AllocNone);
+        window.ownColormap = true;
         attributes.background_pixel = 0;  // fully clear
-        attributes.background_pixmap = None;
         mask &= ~CWBackPixmap;
     } else {
-        icon.visual = DefaultVisual(display, ScreenNumber());
-        icon.depth = DefaultDepth(display, ScreenNumber());
-        icon.colormap = DefaultColormap(display, ScreenNumber());
+        window.visual = DefaultVisual(display, ScreenNumber());
+        window.depth = DefaultDepth(display, ScreenNumber());
+        window.colormap = DefaultColormap(display, ScreenNumber());
         attributes.background_pixmap = ParentRelative;  // the tray's own background shows through
         mask &= ~CWBackPixel;
     }
-    attributes.colormap = icon.colormap;
-    icon.width = icon.height = kStartSide;
-    icon.xid = XCreateWindow(display, Root(), 0, 0, kStartSide, kStartSide, 0, icon.depth, InputOutput, icon.visual,
-                             mask, &attributes);
-    if (!icon.xid)
-        return;
-    icon.gc = XCreateGC(display, icon.xid, 0, nullptr);
+    attributes.colormap = window.colormap;
+    window.width = window.height = kStartSide;
+    window.xid = XCreateWindow(display, Root(), 0, 0, kStartSide, kStartSide, 0, window.depth, InputOutput,
+                               window.visual, mask, &attributes);
+    if (!window.xid)
+        return false;
+    window.gc = XCreateGC(display, window.xid, 0, nullptr);
 
+    const Atoms& atoms = Names();
     XClassHint classHint{};
     classHint.res_name = program_invocation_short_name;
     classHint.res_class = program_invocation_short_name;
-    XSetClassHint(display, icon.xid, &classHint);
-    WriteCardinals(icon.xid, atoms.netWmPid, XA_CARDINAL, {static_cast<unsigned long>(getpid())});
-    WriteCardinals(icon.xid, atoms.xembedInfo, atoms.xembedInfo, {0, kXembedMapped});
+    XSetClassHint(display, window.xid, &classHint);
+    WriteCardinals(window.xid, atoms.netWmPid, XA_CARDINAL, {static_cast<unsigned long>(getpid())});
+    WriteCardinals(window.xid, atoms.xembedInfo, atoms.xembedInfo, {0, kXembedMapped});
     // Trays that size icons by their hints (trayer) get a square of the usual size.
     XSizeHints hints{};
     hints.flags = PSize | PMinSize | PBaseSize;
     hints.width = hints.height = kStartSide;
     hints.min_width = hints.min_height = kStartSide;
     hints.base_width = hints.base_height = kStartSide;
-    XSetWMNormalHints(display, icon.xid, &hints);
+    XSetWMNormalHints(display, window.xid, &hints);
+    return true;
+}
 
+// Asks the tray to embed the icon's window (at most kMostDockRequests times per tray).
+void RequestDock(DockedIcon& icon, Window manager)
+{
+    if (!icon.window.xid || icon.dockRequests >= kMostDockRequests)
+        return;
+    ++icon.dockRequests;
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = manager;
-    request.xclient.message_type = atoms.systemTrayOpcode;
+    request.xclient.message_type = Names().systemTrayOpcode;
     request.xclient.format = 32;
     request.xclient.data.l[0] = static_cast<long>(LastEventTime());
     request.xclient.data.l[1] = kRequestDock;
-    request.xclient.data.l[2] = static_cast<long>(icon.xid);
-    XSendEvent(display, manager, False, NoEventMask, &request);
-    XFlush(display);
+    request.xclient.data.l[2] = static_cast<long>(icon.window.xid);
+    XSendEvent(Connection(), manager, False, NoEventMask, &request);
+    XFlush(Connection());
 }
 
-// Watches the tray manager so that its end is seen, and docks every icon there.
-void AdoptManager(Window manager)
+// A fresh window for the current tray (its visual may differ from the last one's), docked.
+void Dock(DockedIcon& icon)
 {
+    DestroyIconWindow(icon);
+    if (g_manager && icon.dockRequests < kMostDockRequests && CreateIconWindow(icon, g_manager))
+        RequestDock(icon, g_manager);
+}
+
+// Takes the selection's owner now as the tray, watched so that its end is seen, and docks
+// every icon there. The server is grabbed while the owner is read and watched: a tray that
+// ends in between would otherwise never report its end.
+void AdoptCurrentManager()
+{
+    Display* display = Connection();
+    XGrabServer(display);
+    Window manager = CurrentManager();
+    if (manager)
+        XSelectInput(display, manager, StructureNotifyMask);
+    XUngrabServer(display);
+    XFlush(display);
     g_manager = manager;
-    if (!manager)
+    for (DockedIcon& icon : g_icons) {
+        icon.dockRequests = 0;
+        Dock(icon);
+    }
+}
+
+// The tray announced itself (MANAGER) or was seen to own the selection. An announcement of the
+// tray the icons are already docked with changes nothing: docking again would destroy windows
+// that the tray may be embedding right now, which it takes as an error and drops the icon.
+void OnManagerSeen(Window announced)
+{
+    if (announced && announced == g_manager)
         return;
-    XSelectInput(Connection(), manager, StructureNotifyMask);
+    AdoptCurrentManager();
+}
+
+// The tray's window is gone: its icons wait for the next tray. Their windows, which the
+// server hands back to the root when the tray ends, go with it.
+void OnManagerGone()
+{
+    g_manager = 0;
     for (DockedIcon& icon : g_icons)
-        Dock(icon, manager);
+        DestroyIconWindow(icon);
+    // A tray that took over before the old one's window went has announced itself already.
+    if (CurrentManager())
+        AdoptCurrentManager();
+}
+
+// The icon's window got a new parent: the tray's (embedded) or the root's (dropped, by a tray
+// that removed the icon or one that is ending). A dropped icon goes to the tray again in a
+// fresh window: a tray may still hold the old one in its books until it has tidied up.
+void OnReparent(DockedIcon& icon, Window parent)
+{
+    if (parent != Root()) {
+        icon.embedded = true;
+        PaintIconWindow(icon.window, icon.record);
+        return;
+    }
+    icon.embedded = false;
+    // Not left on the root as a window of its own while it waits.
+    XUnmapWindow(Connection(), icon.window.xid);
+    XFlush(Connection());
+    if (g_manager && CurrentManager() == g_manager)
+        Dock(icon);
 }
 
 void OnChange(shell::TrayChange change, const shell::TrayIcon& record)
@@ -243,16 +253,19 @@ void OnChange(shell::TrayChange change, const shell::TrayIcon& record)
         icon.id = record.id;
         icon.record = record;
         Window manager = CurrentManager();
-        if (manager != g_manager)
-            AdoptManager(manager);  // docks the new icon too
+        if (manager && manager == g_manager) {
+            icon.dockRequests = 0;
+            Dock(icon);
+        }
         else if (manager)
-            Dock(icon, manager);
+            OnManagerSeen(manager);  // docks the new icon too
+        // Without a tray the icon waits for one.
         break;
     }
     case shell::TrayChange::Modified:
         if (DockedIcon* icon = FindIcon(record.hwnd, record.id)) {
             icon->record = record;
-            Paint(*icon);
+            PaintIconWindow(icon->window, icon->record);
         }
         break;
     case shell::TrayChange::Removed:
@@ -265,12 +278,6 @@ void OnChange(shell::TrayChange change, const shell::TrayIcon& record)
         }
         break;
     }
-}
-
-bool TrayPresent()
-{
-    std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
-    return CurrentManager() != 0;
 }
 
 UINT MouseMessage(const XButtonEvent& button, Press* lastPress)
@@ -296,7 +303,6 @@ UINT MouseMessage(const XButtonEvent& button, Press* lastPress)
 void InstallSystemTray()
 {
     shell::TrayBackend backend;
-    backend.present = TrayPresent;
     backend.changed = OnChange;
     shell::SetTrayBackend(std::move(backend));
 }
@@ -308,7 +314,7 @@ bool HandleSystemTrayEvent(XEvent& event)
         if (static_cast<Atom>(event.xclient.data.l[1]) != atoms.systemTraySelection)
             return true;
         std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
-        AdoptManager(static_cast<Window>(event.xclient.data.l[2]));
+        OnManagerSeen(static_cast<Window>(event.xclient.data.l[2]));
         return true;
     }
     HWND hwnd = nullptr;
@@ -317,10 +323,7 @@ bool HandleSystemTrayEvent(XEvent& event)
     {
         std::lock_guard<std::recursive_mutex> lock(ConnectionMutex());
         if (event.type == DestroyNotify && g_manager && event.xdestroywindow.window == g_manager) {
-            // The tray went away; its icons come back when another one appears.
-            g_manager = 0;
-            for (DockedIcon& icon : g_icons)
-                DestroyIconWindow(icon);
+            OnManagerGone();
             return true;
         }
         DockedIcon* icon = FindIconByWindow(event.xany.window);
@@ -329,13 +332,20 @@ bool HandleSystemTrayEvent(XEvent& event)
         switch (event.type) {
         case Expose:
             if (event.xexpose.count == 0)
-                Paint(*icon);
+                PaintIconWindow(icon->window, icon->record);
+            return true;
+        case MapNotify:
+            PaintIconWindow(icon->window, icon->record);
+            return true;
+        case ReparentNotify:
+            if (event.xreparent.window == icon->window.xid)
+                OnReparent(*icon, event.xreparent.parent);
             return true;
         case ConfigureNotify:
-            if (event.xconfigure.width != icon->width || event.xconfigure.height != icon->height) {
-                icon->width = event.xconfigure.width;
-                icon->height = event.xconfigure.height;
-                Paint(*icon);
+            if (event.xconfigure.width != icon->window.width || event.xconfigure.height != icon->window.height) {
+                icon->window.width = event.xconfigure.width;
+                icon->window.height = event.xconfigure.height;
+                PaintIconWindow(icon->window, icon->record);
             }
             return true;
         case ButtonPress:

@@ -6,8 +6,8 @@
 
 namespace display::x11 {
 
-// Makes the shell's tray use the X notification area: an add fails while no tray manager
-// owns the selection; each icon is a small window docked in the tray.
+// Makes the shell's tray use the X notification area: each icon is a small window docked in
+// the tray that owns the selection, waiting while there is none.
 void InstallSystemTray();
 
 // Handles events on the icons' windows, the tray manager's window and the root's MANAGER
