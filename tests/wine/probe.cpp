@@ -14,6 +14,7 @@
 #define MAIN_TITLE L"Pelltrix"
 #define DIALOG_CLASS L"#32770"
 #define HIDDEN_START_OFFSCREEN_X (-2000)
+#define HELPER_READY_EVENT L"PelltrixProbeHelperReady"
 
 typedef struct {
     DWORD processId;
@@ -310,20 +311,43 @@ static void CheckCpuPage(PELLTRIX* pPelltrix)
 
 // ---- The Process page: rows, and Terminate on a helper ----
 
-static BOOL CheckProcessRow(PELLTRIX* pPelltrix, DWORD processId, const WCHAR* pszName)
-{
-    HWND hList = Control(pPelltrix, PAGE_PROCESS, IDC_PROCESSLIST);
-    int iRow = WaitForRow(pPelltrix, hList, NULL, (LPARAM)processId, TRUE);
-    if (iRow == -1)
-        return FALSE;
+typedef struct {
+    PELLTRIX* pPelltrix;
+    HWND hList;
+    DWORD processId;
     WCHAR szName[256];
     WCHAR szId[64];
+} PROCESS_ROW;
+
+// Reads the process's row whole: rows are inserted at the top at every tick, so a row's index
+// is only trusted when it still holds the process after its cells were read.
+static BOOL ReadProcessRow(void* context)
+{
+    PROCESS_ROW* pRow = (PROCESS_ROW*)context;
+    REMOTE* pRemote = &pRow->pPelltrix->remote;
+    int iRow = FindListRowByParam(pRemote, pRow->hList, (LPARAM)pRow->processId);
+    LPARAM lParam = 0;
+    return iRow != -1 && ReadListText(pRemote, pRow->hList, iRow, 0, pRow->szName, 256) &&
+           ReadListText(pRemote, pRow->hList, iRow, 1, pRow->szId, 64) &&
+           ReadListItem(pRemote, pRow->hList, iRow, &lParam, NULL) && lParam == (LPARAM)pRow->processId;
+}
+
+static BOOL CheckProcessRow(PELLTRIX* pPelltrix, DWORD processId, const WCHAR* pszName)
+{
+    PROCESS_ROW row;
+    ZeroMemory(&row, sizeof(row));
+    row.pPelltrix = pPelltrix;
+    row.hList = Control(pPelltrix, PAGE_PROCESS, IDC_PROCESSLIST);
+    row.processId = processId;
+    if (!WaitUntil(ReadProcessRow, &row, PROBE_WAIT_MS)) {
+        Fail(L"no row of process %u could be read", processId);
+        return FALSE;
+    }
     WCHAR szExpectedId[16];
-    ReadListText(&pPelltrix->remote, hList, iRow, 0, szName, 256);
-    ReadListText(&pPelltrix->remote, hList, iRow, 1, szId, 64);
     wsprintfW(szExpectedId, L"%08X", processId);
-    if (lstrcmpiW(szName, pszName) != 0 || lstrcmpW(szId, szExpectedId) != 0) {
-        Fail(L"the row of process %u reads \"%s\" \"%s\", not \"%s\" \"%s\"", processId, szName, szId, pszName, szExpectedId);
+    if (lstrcmpiW(row.szName, pszName) != 0 || lstrcmpW(row.szId, szExpectedId) != 0) {
+        Fail(L"the row of process %u reads \"%s\" \"%s\", not \"%s\" \"%s\"", processId, row.szName, row.szId, pszName,
+             szExpectedId);
         return FALSE;
     }
     return TRUE;
@@ -358,17 +382,33 @@ static BOOL TerminateAndAnswer(PELLTRIX* pPelltrix, int idAnswer)
     return TRUE;
 }
 
+// Starts the helper and waits until its own code runs. Wine lists a process that is still
+// starting with an empty name, and a row keeps the name of its first snapshot: the helper is
+// started while the Process page is hidden (no snapshots) and shown to it once it runs.
+static HANDLE StartHelper(PELLTRIX* pPelltrix, DWORD* pHelperId)
+{
+    ShowPage(pPelltrix, PAGE_CPU);
+    HANDLE hReady = CreateEventW(NULL, TRUE, FALSE, HELPER_READY_EVENT);
+    WCHAR szCommand[MAX_PATH + 16];
+    wsprintfW(szCommand, L"\"%s\\probe.exe\" --idle", g_szProbeFolder);
+    HANDLE hHelper = StartProgram(szCommand, pHelperId);
+    if (hHelper == NULL)
+        Fail(L"cannot start the helper (error %u)", GetLastError());
+    else if (hReady == NULL || WaitForSingleObject(hReady, PROBE_WAIT_MS) != WAIT_OBJECT_0)
+        Fail(L"the helper did not start");
+    if (hReady != NULL)
+        CloseHandle(hReady);
+    ShowPage(pPelltrix, PAGE_PROCESS);
+    return hHelper;
+}
+
 static void CheckTerminate(PELLTRIX* pPelltrix)
 {
     Log(L"== Terminate on a helper process");
-    WCHAR szCommand[MAX_PATH + 16];
-    wsprintfW(szCommand, L"\"%s\\probe.exe\" --idle", g_szProbeFolder);
     DWORD helperId = 0;
-    HANDLE hHelper = StartProgram(szCommand, &helperId);
-    if (hHelper == NULL) {
-        Fail(L"cannot start the helper (error %u)", GetLastError());
+    HANDLE hHelper = StartHelper(pPelltrix, &helperId);
+    if (hHelper == NULL)
         return;
-    }
     HWND hList = Control(pPelltrix, PAGE_PROCESS, IDC_PROCESSLIST);
     if (CheckProcessRow(pPelltrix, helperId, L"probe.exe")) {
         int iRow = FindListRowByParam(&pPelltrix->remote, hList, (LPARAM)helperId);
@@ -680,6 +720,9 @@ static int RunProbe(void)
 int wmain(int argc, WCHAR** argv)
 {
     if (argc == 2 && lstrcmpW(argv[1], L"--idle") == 0) {
+        HANDLE hReady = OpenEventW(EVENT_MODIFY_STATE, FALSE, HELPER_READY_EVENT);
+        if (hReady != NULL)
+            SetEvent(hReady);
         Sleep(10 * 60 * 1000);
         return 3;
     }
