@@ -11,6 +11,7 @@
 #define TASK_COLUMN_INSET 20    // the column's width at set-up is the client width less this
 #define TASK_INSERT_AT 255      // beyond the last row while the list holds fewer rows
 #define DEFAULT_TASK_ICON_SIZE 50
+#define TASK_ICON_TIMEOUT_MS 250  // how long a window that answers slowly may take to give its icon
 
 static HIMAGELIST g_himlTask = NULL;
 // The default image's index; -1 while the list holds no default image, so that a row without
@@ -126,7 +127,13 @@ int AddTaskRow(HWND hList, HWND window)
 
     int iImage = g_iDefaultTaskImage;
     BOOL bOwnImage = FALSE;
-    HICON hIcon = (HICON)SendMessageW(window, WM_GETICON, ICON_SMALL, 0);
+    // Another program's window may have stopped answering: ask for its icon without waiting
+    // for it, so a hung window gets the default icon and holds up neither the list nor the
+    // program.
+    DWORD_PTR dwIcon = 0;
+    if (!SendMessageTimeoutW(window, WM_GETICON, ICON_SMALL, 0, SMTO_ABORTIFHUNG, TASK_ICON_TIMEOUT_MS, &dwIcon))
+        dwIcon = 0;
+    HICON hIcon = (HICON)dwIcon;
     if (hIcon != NULL) {
         int iAdded = ImageList_ReplaceIcon(g_himlTask, -1, hIcon);
         if (iAdded != -1) {

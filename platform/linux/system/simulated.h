@@ -30,6 +30,9 @@ struct SimulatedWindow {
     int iconSize = 0;
     std::vector<uint32_t> iconPixels;
     bool closesOnRequest = true;  // a posted WM_CLOSE closes it
+    // False while its program does not answer: a sent message waits until it answers again
+    // (or, sent with a timeout, gives up); its facts (title, class, visibility) stay readable.
+    bool answers = true;
     // What the program did to it.
     int lastShowCommand = -1;
     int showCalls = 0;

@@ -4,9 +4,11 @@
 // is gone is retired, so a reused X id gets a new one.
 #include "foreign_windows.h"
 
+#include <chrono>
 #include <map>
 #include <mutex>
 #include <set>
+#include <thread>
 
 #include "../common/text.h"
 #include "../display/display.h"
@@ -297,6 +299,26 @@ static HICON ForeignSmallIcon(HWND hwnd)
         break;
     }
     return nullptr;
+}
+
+bool WaitForForeignAnswer(HWND hwnd, int timeoutMs, bool abortIfHung)
+{
+    if (CurrentSource() != Source::Simulated)
+        return true;
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    for (;;) {
+        {
+            std::lock_guard<std::recursive_mutex> lock(sys::Simulated().mutex);
+            sys::SimulatedWindow* window = SimulatedWindowOf(hwnd);
+            // A window that is gone answers at once: the send then fails cleanly.
+            if (!window || window->answers)
+                return true;
+        }
+        if (abortIfHung || (timeoutMs >= 0 && std::chrono::steady_clock::now() >= deadline))
+            return false;
+        // The simulation changes under its own lock and signals nothing: look again shortly.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
 }
 
 LRESULT SendToForeignWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)

@@ -26,6 +26,10 @@ bool DescribeForeignWindow(HWND hwnd, ForeignWindowFacts* facts);
 // ShowWindow; returns whether it was visible before.
 bool ShowForeignWindow(HWND hwnd, int command);
 bool ActivateForeignWindow(HWND hwnd);
+// Waits until the window's program takes sent messages: at most timeoutMs (-1: for ever), not
+// at all with abortIfHung when it has stopped answering. False when it did not answer in time.
+// X windows answer from their properties, so they never keep a sender waiting.
+bool WaitForForeignAnswer(HWND hwnd, int timeoutMs, bool abortIfHung);
 // What such a window answers to a sent message (WM_GETICON, WM_GETTEXT, ...).
 LRESULT SendToForeignWindow(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
 // A posted message (WM_CLOSE: a polite request to close). False when it has vanished.

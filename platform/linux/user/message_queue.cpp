@@ -1,8 +1,11 @@
 // Per-thread message queues: SendMessageW (direct on the window's own thread, queued and
 // waited for from another), PostMessageW, GetMessageW/PeekMessageW in the order sent, posted,
 // input, paint, timers, and the wait on an eventfd, the display and the termination request.
-// Not reproduced: SendMessageTimeout and friends; a thread the UI thread waits for (kernel wait)
-// must call no window function but PostMessageW and SendMessageW, since the UI thread keeps the
+// SendMessageTimeoutW honours its timeout and SMTO_ABORTIFHUNG (a thread that has not looked at
+// its queue for 5 seconds, and waits for neither messages nor a reply, is hung); a message whose
+// time ran out before its thread took it is withdrawn, never run later.
+// Not reproduced: SMTO_BLOCK and the other flags, SendMessageCallback; a thread the UI thread
+// waits for (kernel wait) must call no window function but PostMessageW and SendMessageW, since the UI thread keeps the
 // window manager's lock while it waits outside its message queue.
 #include "message_queue.h"
 
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <climits>
 #include <deque>
 #include <map>
 #include <mutex>
@@ -47,6 +51,10 @@ struct Queue {
     int quitCode = 0;
     bool ended = false;
     bool waiting = false;
+    // When the thread last took sent messages, and whether it waits for the reply to a send of
+    // its own: what tells a hung thread from an idle one.
+    std::chrono::steady_clock::time_point lastLook = std::chrono::steady_clock::now();
+    bool waitingForReply = false;
 
     ~Queue()
     {
@@ -124,6 +132,10 @@ void Complete(const std::shared_ptr<SentTask>& task)
 // Runs the messages other threads sent to this one, each under the window manager's lock.
 void ProcessSent(Queue& queue)
 {
+    {
+        std::lock_guard<std::mutex> lock(queue.mutex);
+        queue.lastLook = std::chrono::steady_clock::now();
+    }
     for (;;) {
         std::shared_ptr<SentTask> task;
         {
@@ -139,6 +151,30 @@ void ProcessSent(Queue& queue)
         }
         Complete(task);
     }
+}
+
+void SetWaitingForReply(Queue& queue, bool waiting)
+{
+    std::lock_guard<std::mutex> lock(queue.mutex);
+    queue.waitingForReply = waiting;
+}
+
+// Runs a sent message in the procedure of one of the process's windows: directly on the
+// window's own thread, else on that thread, waiting at most timeoutMs (-1: for ever). False when
+// it did not run: that thread's queue has ended, or the time ran out before the thread took it.
+bool SendToOwnWindow(const std::shared_ptr<Window>& window, UINT message, WPARAM wParam, LPARAM lParam,
+                     int timeoutMs, LRESULT* result)
+{
+    HWND hwnd = window->handle;
+    if (window->thread == std::this_thread::get_id()) {
+        UserLock lock;
+        *result = window->destroyed ? 0 : CallProcedure(window.get(), message, wParam, lParam);
+        return true;
+    }
+    return RunOnThread(window->thread, [&] {
+        if (Window* target = WindowOf(hwnd))
+            *result = CallProcedure(target, message, wParam, lParam);
+    }, timeoutMs);
 }
 
 bool InRange(UINT message, UINT first, UINT last)
@@ -306,6 +342,7 @@ bool RunOnThread(std::thread::id thread, const std::function<void()>& run, int t
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
     bool completed = true;
     int depth = ReleaseUserLockForWait();
+    SetWaitingForReply(*own, true);
     for (;;) {
         {
             std::lock_guard<std::mutex> lock(own->mutex);
@@ -333,8 +370,19 @@ bool RunOnThread(std::thread::id thread, const std::function<void()>& run, int t
         poll(&fd, 1, wait);
         Drain(*own);
     }
+    SetWaitingForReply(*own, false);
     ReacquireUserLock(depth);
     return completed;
+}
+
+bool ThreadLooksHung(std::thread::id thread)
+{
+    auto queue = QueueOf(thread);
+    if (!queue)
+        return false;
+    std::lock_guard<std::mutex> lock(queue->mutex);
+    return !queue->waiting && !queue->waitingForReply &&
+           std::chrono::steady_clock::now() - queue->lastLook >= std::chrono::milliseconds(kHungAfterMs);
 }
 
 bool ThreadBlockedOutsideMessageWait(std::thread::id thread)
@@ -424,23 +472,52 @@ LRESULT WINAPI SendMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)
 {
     std::shared_ptr<Window> window = FindWindowRecord(hWnd);
     if (!window) {
-        if (IsForeignWindow(hWnd))
+        if (IsForeignWindow(hWnd)) {
+            // Waits for as long as that program does not answer.
+            WaitForForeignAnswer(hWnd, -1, false);
             return SendToForeignWindow(hWnd, Msg, wParam, lParam);
+        }
         Fail(ERROR_INVALID_WINDOW_HANDLE);
         return 0;
     }
-    if (window->thread == std::this_thread::get_id()) {
-        UserLock lock;
-        if (window->destroyed)
-            return 0;
-        return CallProcedure(window.get(), Msg, wParam, lParam);
-    }
     LRESULT result = 0;
-    RunOnThread(window->thread, [&] {
-        if (Window* target = WindowOf(hWnd))
-            result = CallProcedure(target, Msg, wParam, lParam);
-    });
+    SendToOwnWindow(window, Msg, wParam, lParam, -1, &result);
     return result;
+}
+
+LRESULT WINAPI SendMessageTimeoutW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam, UINT fuFlags, UINT uTimeout,
+                                   PDWORD_PTR lpdwResult)
+{
+    if (lpdwResult)
+        *lpdwResult = 0;
+    bool abortIfHung = (fuFlags & SMTO_ABORTIFHUNG) != 0;
+    int timeoutMs = static_cast<int>(std::min<UINT>(uTimeout, INT_MAX));
+    LRESULT result = 0;
+    std::shared_ptr<Window> window = FindWindowRecord(hWnd);
+    if (!window) {
+        if (!IsForeignWindow(hWnd)) {
+            Fail(ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+        if (!WaitForForeignAnswer(hWnd, timeoutMs, abortIfHung)) {
+            Fail(ERROR_TIMEOUT);
+            return 0;
+        }
+        result = SendToForeignWindow(hWnd, Msg, wParam, lParam);
+    } else {
+        bool ownThread = window->thread == std::this_thread::get_id();
+        if (!ownThread && abortIfHung && ThreadLooksHung(window->thread)) {
+            Fail(ERROR_TIMEOUT);
+            return 0;
+        }
+        if (!SendToOwnWindow(window, Msg, wParam, lParam, timeoutMs, &result)) {
+            Fail(QueueOf(window->thread) ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE);
+            return 0;
+        }
+    }
+    if (lpdwResult)
+        *lpdwResult = static_cast<DWORD_PTR>(result);
+    return 1;
 }
 
 BOOL WINAPI PostMessageW(HWND hWnd, UINT Msg, WPARAM wParam, LPARAM lParam)

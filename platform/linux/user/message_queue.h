@@ -18,6 +18,11 @@ namespace user {
 // time; -1 waits for ever) passed before the thread took the task, which then never runs.
 bool RunOnThread(std::thread::id thread, const std::function<void()>& task, int timeoutMs = -1);
 
+// A thread that has not looked at its queue for this long, and waits neither for messages nor
+// for the reply to a send of its own, looks hung (SMTO_ABORTIFHUNG gives up on it at once).
+constexpr int kHungAfterMs = 5000;
+bool ThreadLooksHung(std::thread::id thread);
+
 // True while the UI thread (`thread`) is blocked in a wait other than its message wait (a
 // kernel wait): nothing will wake it but what it waits for.
 bool ThreadBlockedOutsideMessageWait(std::thread::id thread);
